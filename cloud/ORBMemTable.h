@@ -1,0 +1,100 @@
+#pragma once
+// TORBMemTable: our in-memory table (typed columns with sizes, rows, nulls, a current row,
+// edit/post, append, empty), with the two storages the cloud's tables travel in: the
+// binary storage ("ADBS") and the JSON storage ("FDBS"). See docs/table-formats.md.
+#include "ORBErrors.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+// Column data types; the identifiers are those of the storages without their "dt" prefix.
+enum class TORBDataType {
+  Unknown,
+  Boolean,
+  SByte, Int16, Int32, Int64,
+  Byte, UInt16, UInt32, UInt64,
+  Single, Double, Extended,
+  Currency, BCD, FmtBCD,
+  DateTime, Date, Time, DateTimeStamp,
+  AnsiString, WideString, ByteString,
+  Memo, WideMemo, Blob, HBlob, HMemo, HWideMemo,
+  GUID,
+};
+
+enum class TORBRowState { Unchanged, Inserted, Modified, Deleted, Detached };
+
+struct TORBColumn {
+  QString Name;
+  TORBDataType DataType = TORBDataType::Unknown;
+  int Size = 0;       // characters of string columns, bytes of byte strings
+  int Precision = 0;  // BCD digits
+  int Scale = 0;
+  bool AllowNull = true;
+  bool FixedLen = false;
+};
+
+class TORBMemTable {
+public:
+  TORBMemTable();
+  ~TORBMemTable();
+  TORBMemTable(const TORBMemTable &) = delete;
+  TORBMemTable &operator=(const TORBMemTable &) = delete;
+
+  QString Name;  // component name (the data-set list member name); may be empty
+
+  // Structure
+  void AddField(const QString &AName, TORBDataType AType, int ASize = 0, int APrecision = 0,
+                int AScale = 0);
+  int FieldCount() const;
+  const TORBColumn &Field(int AIndex) const;
+  int FindField(const QString &AName) const;  // -1 when absent; names compare ignoring case
+  void ClearFields();                          // drops columns and rows
+
+  // Open state: a table with columns is opened by Open() or by loading a storage.
+  void Open();
+  void Close();
+  bool Active() const;
+
+  // Rows and the current row. Values: QString for strings and memos, QByteArray for blobs
+  // and byte strings, bool, qint64/quint64 for integers, double for floats and Currency,
+  // QString decimal text for BCD, QDate / QTime / QDateTime, QUuid. A null is an invalid
+  // QVariant.
+  int RecordCount() const;         // rows that are not deleted
+  int RecNo() const;               // 0-based current row, -1 when none
+  void SetRecNo(int ARow);
+  bool First();
+  bool Next();                     // false (and Eof) past the last row
+  bool Eof() const;
+  void Append();                   // new row in insert state
+  void Edit();                     // current row into edit state
+  void Post();                     // checks sizes; raises EORBError on overflow
+  void Cancel();
+  void Delete();                   // deletes the current row
+  void EmptyDataSet();             // removes every row, keeps the columns
+  bool IsEditing() const;
+
+  QVariant Value(int AField) const;
+  QVariant Value(const QString &AField) const;  // raises EORBError for an unknown name
+  bool IsNull(int AField) const;
+  void SetValue(int AField, const QVariant &AValue);
+  void SetValue(const QString &AField, const QVariant &AValue);
+
+  TORBRowState RowState(int ARow) const;
+
+  // Storages. Loading replaces structure and rows; bad input raises EORBError and leaves
+  // the table as it was.
+  QByteArray SaveToBinary() const;             // stream version 15
+  void LoadFromBinary(const QByteArray &AData); // versions 11..15
+  QByteArray SaveToJson() const;
+  void LoadFromJson(const QByteArray &AData);
+
+  // Appends the structure (when this table has none) and the rows of ASource.
+  void AppendFrom(const TORBMemTable &ASource);
+
+private:
+  struct TPrivate;
+  std::unique_ptr<TPrivate> d;
+};

@@ -1,0 +1,125 @@
+#pragma once
+// TDataModulePrincipal: the central data module. Owns the broker client, the machine
+// registry and its local file, the pending-query table and the session log. Created first,
+// reached through the global DataModulePrincipal, used on the GUI thread only (except the
+// serialised pending-query operations).
+#include "ORBMQTTClient.h"
+#include "ORBVersao.h"
+#include "UClasseMaquina.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class IORBScreenHost;
+
+using TQueryReplyProc = std::function<void(const QString &AId, const QString &APayload)>;
+
+class TDataModulePrincipal : public QObject {
+  Q_OBJECT
+public:
+  // AMachineFile: the local machine file; empty = "mtbMaquinas.xml" in the documents folder.
+  explicit TDataModulePrincipal(QObject *AParent = nullptr, const QString &AMachineFile = {});
+  ~TDataModulePrincipal() override;
+
+  TORBMQTTClient *MQTTClient;
+  QTimer *TimerConexao;  // 2 s reconnect tick
+  QTimer *SolicitarH1;   // 1 h registration tick
+
+  // Broker session
+  void Conectar();
+  void Desconectar();
+  void Publish(const QString &ATopic, const QString &APayload);
+  void Subscribe(const QString &ATopic);
+  void Unsubscribe(const QString &ATopic);
+  void LogInsert(const QString &AMsg);
+  const QStringList &Log() const { return FLog; }
+
+  // Inbound dispatch (the client's OnPublishReceived)
+  void MQTTClientPublishReceived(QObject *ASender, int APacketID, const QByteArray &APayload,
+                                 const QString &ATopic);
+  void MQTTClientConnectedStatusChanged(QObject *ASender, bool AConnected, int AStatus);
+
+  // Registry (the list owns its records)
+  const std::vector<std::unique_ptr<TMaquina>> &Maquinas() const { return FMaquinas; }
+  int MaquinasTag() const { return FMaquinasTag; }
+  void MaquinaAdicionar(TMaquina *AMaquina);  // takes ownership; a failed save raises
+  void MaquinaDeletar(TMaquina *AMaquina);
+  void MaquinaDesregistrar(TMaquina *AMaquina);
+  void MaquinaRegistrarTodas();
+  void MaquinaRegistrarInfo(TMaquina *AMaquina);
+  void MaquinaRegistrarCompleto(TMaquina *AMaquina);
+  void MaquinaSolicitarMetaData(TMaquina *AMaquina);
+  void MaquinaListaSalvar();  // raises EORBError when the list cannot be stored
+  void MaquinaListaCarregar();
+  TMaquina *FindMachineBySerial(const QString &ASerial) const;
+  QList<TMaquina *> FindMachineByModel(const QString &AModelID) const;
+  QList<TMaquina *> FindMachineBySerialPrefix(const QString &APrefix) const;
+  QString GetLayoutPadrao() const { return FLayoutPadraoValor; }
+  QString MaquinasArquivo() const { return FMaquinasArquivo; }
+
+  // Remote queries
+  void SendQuery(const QString &AGUID, const QString &AQuery);
+  // Draws a query id that is not pending, stores AProc under it and sends AQuery; returns
+  // the id, or empty when not connected. Safe from a worker thread (runs on the GUI thread).
+  QString IssueQuery(const QString &AQuery, TQueryReplyProc AProc);
+  static QString NewQueryId();
+  int QueryProcessamentosCount() const;
+  bool QueryPendente(const QString &AId) const;
+  void QueryArmazenar(const QString &AId, TQueryReplyProc AProc);  // serialised with the GUI thread
+
+  // Identities and request identifiers
+  QString Fdevice_id;
+  QString fdevice_token;
+  bool Fprimeiravez = true;
+  TVersao VersaoLoja() const { return FVersaoLoja; }
+  QString GuidAlarme() const { return FGAlarme; }
+  QString GuidProgHora() const { return FGProgHora; }
+  QString GuidProg24Hora() const { return FGProg24Hora; }
+  QString GuidProg7Dias() const { return FGProg7Dias; }
+  QString GuidProg30Dias() const { return FGProg30Dias; }
+  QString GuidStatusHora() const { return FGStatusHora; }
+  QString GuidStatus24Hora() const { return FGStatus24Hora; }
+  QString GuidStatusbar() const { return FGStatus7DiaBar; }
+  QString GuidStatus7Dias() const { return FGStatus7DiaPizza; }
+  QString GuidStatusBarra24Hora() const { return FGStatusB24Horas; }
+  QString GuidStatus30Dias() const { return FGStatus30; }
+  QString GuidPotLinha() const { return FGPotHora; }
+  QString GuidPotBarra() const { return FGPot24Hora; }
+
+  // The app registers the screens it shows; null = no screen reachable (tests, start-up).
+  void SetScreenHost(IORBScreenHost *AHost) { FScreenHost = AHost; }
+  IORBScreenHost *ScreenHost() const { return FScreenHost; }
+
+  // Topic helpers (topic scheme)
+  static QString TopicoMaquina(int AIndex, const TMaquina *AMaquina);
+  static QString TopicoRequisicao(int AIndex, const TMaquina *AMaquina);
+  QString TopicoLayout(const TMaquina *AMaquina) const;
+  static QString TopicoFoto(const TMaquina *AMaquina);
+
+private:
+  friend class TORBDispatch;
+  void RenovarMaquinasTag();
+  void SalvarSilencioso();  // saves from the dispatch: errors are swallowed
+  void ReplyHandler(const QStringList &ATopic, const QString &APayload);
+
+  QString FLayoutPadraoValor;
+  std::vector<std::unique_ptr<TMaquina>> FMaquinas;
+  QStringList FLog;
+  QHash<QString, TQueryReplyProc> FQueryProcessamentos;
+  int FMaquinasTag = 0;
+  TVersao FVersaoLoja;
+  QString FGAlarme, FGProgHora, FGProg24Hora, FGProg7Dias, FGProg30Dias, FGStatusHora,
+      FGStatus24Hora, FGStatus7DiaBar, FGStatus7DiaPizza, FGStatusB24Horas, FGStatus30,
+      FGPotHora, FGPot24Hora;
+  QHash<QString, TMaquina *> FPorSerial;  // first machine per serial: O(1) lookups
+  QString FMaquinasArquivo;
+  IORBScreenHost *FScreenHost = nullptr;
+};
+
+// The single global instance (set by the constructor, cleared by the destructor).
+extern TDataModulePrincipal *DataModulePrincipal;

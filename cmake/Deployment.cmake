@@ -1,0 +1,33 @@
+# Deployment values: constants of the build. The defaults point at the local cloud on
+# 127.0.0.1 so that a fresh checkout runs end to end; a deployment overrides them at
+# configure time (-DORB_BROKER_HOST=...).
+set(ORB_BROKER_HOST "127.0.0.1" CACHE STRING "Primary cloud broker host")
+set(ORB_BROKER_HOST_ALT "127.0.0.1" CACHE STRING "Alternate cloud broker host (settings screen)")
+set(ORB_BROKER_PORT "1883" CACHE STRING "Broker port")
+set(ORB_CLOUD_USER "orbiot-cloud-user-000000000001" CACHE STRING "Cloud profile user (30 chars)")
+set(ORB_CLOUD_PASSWORD "orbiot-cloud-pass-000000000001" CACHE STRING "Cloud profile password (30 chars)")
+set(ORB_LOCAL_USER "orbiot-locl" CACHE STRING "Local profile user (11 chars)")
+set(ORB_LOCAL_PASSWORD "orbloc-pw" CACHE STRING "Local profile password (9 chars)")
+set(ORB_ALT_USER "orba" CACHE STRING "Alternate cloud profile user (4 chars)")
+set(ORB_ALT_PASSWORD "orbiot-alternate-cloud-pass-000000000001" CACHE STRING "Alternate cloud profile password (40 chars)")
+set(ORB_DEVICE_ID "5F0C2A9E7B1D4C3A8E6F0B2D9A7C1E42" CACHE STRING "Installation device id (32 hex digits)")
+set(ORB_S3_BUCKET "orbiot-fotos" CACHE STRING "Photo bucket")
+set(ORB_S3_ENDPOINT "http://127.0.0.1:4569" CACHE STRING "Object storage endpoint")
+set(ORB_S3_REGION "us-east-1" CACHE STRING "Object storage region")
+set(ORB_S3_ACCESS_KEY "S3RVER" CACHE STRING "Object storage access key")
+set(ORB_S3_SECRET_KEY "S3RVER" CACHE STRING "Object storage secret key")
+set(ORB_CONTACT_EMAIL "contato@example.com" CACHE STRING "Contact e-mail")
+set(ORB_CONTACT_SITE "https://example.com" CACHE STRING "Contact site")
+
+foreach(_v ORB_CLOUD_USER:30 ORB_CLOUD_PASSWORD:30 ORB_LOCAL_USER:11 ORB_LOCAL_PASSWORD:9
+           ORB_ALT_USER:4 ORB_ALT_PASSWORD:40 ORB_DEVICE_ID:32)
+  string(REPLACE ":" ";" _p "${_v}")
+  list(GET _p 0 _name)
+  list(GET _p 1 _len)
+  string(LENGTH "${${_name}}" _actual)
+  if(NOT _actual EQUAL _len)
+    message(FATAL_ERROR "${_name} must be ${_len} characters long, is ${_actual}")
+  endif()
+endforeach()
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/ORBDeploy.h.in ${CMAKE_BINARY_DIR}/generated/ORBDeploy.h @ONLY)
