@@ -59,7 +59,7 @@ public:
   bool IsConnected() const { return FStatus == csConnected; }
   TORBConnectionStatus ConnectionStatus() const { return FStatus; }
 
-  // Queue one packet; returns false when not connected. Safe from any thread.
+  // Queue one packet; returns false when not connected. GUI thread.
   bool Publish(const QString &ATopic, const QByteArray &APayload, int AQos = 0, bool ARetain = false);
   bool Publish(const QString &ATopic, const QString &APayload, int AQos = 0, bool ARetain = false);
   bool Subscribe(const QString &ATopic, int AQos = 0);
@@ -74,6 +74,7 @@ signals:
 private:
   struct TSession;
   struct TInbound {
+    int Generation;
     int Mid;
     QString Topic;
     QByteArray Payload;
@@ -82,9 +83,9 @@ private:
   void StopSession();
   void SetStatus(int AGeneration, TORBConnectionStatus AStatus);
   void PostStatus(int AGeneration, TORBConnectionStatus AStatus);
-  void PostMessage(int AGeneration, TInbound &&AMsg);
+  void PostMessage(TInbound &&AMsg);
   void DrainInbound();
-  static void RunSession(TORBMQTTClient *ASelf, std::shared_ptr<TSession> ASession);
+  static void RunSession(std::shared_ptr<TSession> ASession);
 
   TORBConnectionStatus FStatus = csNotConnected;
   int FGeneration = 0;

@@ -61,6 +61,7 @@ public:
   QList<TMaquina *> FindMachineBySerialPrefix(const QString &APrefix) const;
   QString GetLayoutPadrao() const { return FLayoutPadraoValor; }
   QString MaquinasArquivo() const { return FMaquinasArquivo; }
+  static QString ArquivoMaquinasPadrao();  // "mtbMaquinas.xml" in the documents folder
 
   // Remote queries
   void SendQuery(const QString &AGUID, const QString &AQuery);
@@ -98,12 +99,14 @@ public:
   // Topic helpers (topic scheme)
   static QString TopicoMaquina(int AIndex, const TMaquina *AMaquina);
   static QString TopicoRequisicao(int AIndex, const TMaquina *AMaquina);
-  QString TopicoLayout(const TMaquina *AMaquina) const;
+  static QString TopicoLayout(const TMaquina *AMaquina);
   static QString TopicoFoto(const TMaquina *AMaquina);
 
 private:
   friend class TORBDispatch;
   void RenovarMaquinasTag();
+  void ReindexarSeriais();
+  static TMaquina *NovaMaquinaPadrao();
   void SalvarSilencioso();  // saves from the dispatch: errors are swallowed
   void ReplyHandler(const QStringList &ATopic, const QString &APayload);
 
@@ -115,7 +118,7 @@ private:
   TVersao FVersaoLoja;
   QString FGAlarme, FGProgHora, FGProg24Hora, FGProg7Dias, FGProg30Dias, FGStatusHora,
       FGStatus24Hora, FGStatus7DiaBar, FGStatus7DiaPizza, FGStatusB24Horas, FGStatus30,
-      FGPotHora, FGPot24Hora;
+      FGPotHora, FGPot24Hora, FGuidH1;
   QHash<QString, TMaquina *> FPorSerial;  // first machine per serial: O(1) lookups
   QString FMaquinasArquivo;
   IORBScreenHost *FScreenHost = nullptr;

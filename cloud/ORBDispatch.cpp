@@ -1,0 +1,269 @@
+// The inbound dispatch: every received message is routed here, on the GUI thread. Fixed
+// topics first, then the "/IoT/<x>/..." family (device stream, history answers, machine
+// topics), the PREFIXO and MODELO families, and the remote-query replies.
+#include "UDM.h"
+
+#include "IORBScreens.h"
+#include "ORBErrors.h"
+#include "ORBTopicos.h"
+
+#include <QStringDecoder>
+#include <QUuid>
+
+using namespace ORBTopicos;
+
+namespace {
+// Strict UTF-8: a payload that does not decode is rejected as a whole.
+bool DecodificarUtf8(const QByteArray &ABytes, QString &AOut) {
+  QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  AOut = dec(ABytes);
+  return !dec.hasError();
+}
+
+QString Seg(const QStringList &AT, int AIndex) { return AIndex < AT.size() ? AT[AIndex] : QString(); }
+} // namespace
+
+// The handlers of one message. Each is small; the routing table is in Rotear.
+class TORBDispatch {
+public:
+  explicit TORBDispatch(TDataModulePrincipal &ADM) : DM(ADM) {}
+
+  void Rotear(const QString &ATopic, const QString &P);
+
+private:
+  using THandler = void (TORBDispatch::*)(TMaquina *, const QString &, const QString &);
+  bool FluxoDispositivo(const QString &P);
+  bool RespostaHistorico(int AIndex, const QString &P);
+  void RamoMaquina(const QStringList &T, const QString &P);
+
+  void ValorHandler(TMaquina *m, const QString &AKey, const QString &AValue);
+  void LayoutHandler(TMaquina *m, const QString &, const QString &P);
+  void InfoHandler(TMaquina *m, const QString &, const QString &P);
+  void FotoHandler(TMaquina *m, const QString &, const QString &P);
+  void ContadorHandler(TMaquina *m, const QString &AKey, const QString &P);
+  void DadosHandler(TMaquina *m, const QString &, const QString &P);
+  void ModeloHandler(TMaquina *m, const QString &, const QString &P);
+
+  IORBDashboardScreen *Dashboard() const {
+    return DM.FScreenHost ? DM.FScreenHost->CurrentDashboard() : nullptr;
+  }
+  IORBDashboardScreen *DashboardMostra(const TMaquina *m) const {
+    auto *d = Dashboard();
+    return (d && d->SerialAtual() == m->Serial()) ? d : nullptr;
+  }
+  void RefreshInfo(const TMaquina *m) const {
+    if (auto *l = DM.FScreenHost ? DM.FScreenHost->CurrentMachineList() : nullptr)
+      l->DoRefreshInfo(m->Serial());
+  }
+  void RefreshFoto(const TMaquina *m) const {
+    if (auto *l = DM.FScreenHost ? DM.FScreenHost->CurrentMachineList() : nullptr)
+      l->DoRefreshFoto(m->Serial());
+  }
+
+  TDataModulePrincipal &DM;
+};
+
+void TDataModulePrincipal::MQTTClientPublishReceived(QObject *, int, const QByteArray &APayload,
+                                                     const QString &ATopic) {
+  QString p;
+  if (!DecodificarUtf8(APayload, p))
+    return;  // not text: dropped whole, the machines keep their state
+  try {
+    TORBDispatch(*this).Rotear(ATopic, p);
+  } catch (const std::exception &) {
+    // the ordinary errors of one message are swallowed; the previous state stays
+  }
+}
+
+void TORBDispatch::Rotear(const QString &ATopic, const QString &P) {
+  if (ATopic == LayoutPadrao) {
+    if (!P.trimmed().isEmpty())
+      DM.FLayoutPadraoValor = P;
+    return;
+  }
+  if (ATopic == Versao) {
+    if (!P.trimmed().isEmpty())
+      DM.FVersaoLoja = TVersao::FromString(P);
+    return;
+  }
+  const QStringList T = ATopic.split(QLatin1Char('/'));
+  if (T.size() < 3)
+    return;
+  if (T[1] == QLatin1String("IoT")) {
+    const QString *const rotas[] = {
+        &DM.Fdevice_id,    &DM.FGStatusHora, &DM.FGStatus24Hora, &DM.FGStatus7DiaBar,
+        &DM.FGStatus7DiaPizza, &DM.FGStatus30, &DM.FGPotHora,   &DM.FGPot24Hora,
+        &DM.FGProgHora,    &DM.FGProg24Hora, &DM.FGProg7Dias,   &DM.FGProg30Dias,
+        &DM.FGAlarme,      &DM.FGStatusB24Horas};
+    int idx = -1;
+    for (int i = 0; i < 14 && idx < 0; ++i)
+      if (T[2] == *rotas[i])
+        idx = i;
+    if (idx == 0 && FluxoDispositivo(P))
+      return;
+    if (idx > 0 && RespostaHistorico(idx, P))
+      return;
+    RamoMaquina(T, P);
+  }
+  if (Seg(T, 2) == QLatin1String("PREFIXO") && T.size() > 3) {
+    for (TMaquina *m : DM.FindMachineBySerialPrefix(T[3])) {
+      m->SetPrefixoLayout(QStringLiteral("mlModelo"));
+      ModeloHandler(m, {}, P);
+      RefreshInfo(m);
+    }
+  }
+  if (T[1] == QLatin1String("MODELO") && T.size() > 3) {
+    for (TMaquina *m : DM.FindMachineByModel(T[2])) {
+      if (T[3] == QLatin1String("LAYOUT"))
+        LayoutHandler(m, {}, P);
+      else if (T[3] == QLatin1String("FOTO")) {
+        FotoHandler(m, {}, P);
+        RefreshFoto(m);
+      }
+    }
+  }
+  if (ATopic.startsWith(QueryPrefixo))
+    DM.ReplyHandler(T, P);
+}
+
+// Device stream "KIND|serial|value". False when the serial is not registered, so that the
+// message continues down the machine branch.
+bool TORBDispatch::FluxoDispositivo(const QString &P) {
+  const QStringList f = Dividir(P, QLatin1Char('|'));
+  if (f.size() < 3)
+    return true;  // incomplete line: nothing to apply
+  TMaquina *m = DM.FindMachineBySerial(f[1]);
+  if (!m)
+    return false;
+  if (f[0] == QLatin1String("ALARME"))
+    m->SetMensagem(!f[2].trimmed().isEmpty() && f[2].toLower() != QLatin1String("normal"));
+  ValorHandler(m, DM.Fdevice_id, f[2]);
+  RefreshInfo(m);
+  return true;
+}
+
+bool TORBDispatch::RespostaHistorico(int AIndex, const QString &P) {
+  auto *d = Dashboard();
+  if (!d)
+    return true;  // answers for a screen that is not shown are dropped
+  switch (AIndex) {
+  case 1: case 2: case 4: case 5: d->DesenhaGraficoHistoricoStatusMaquinaPizza(P); break;
+  case 3: case 13: d->DesenharGraficoHistoricoStatusMaquinaBarra(P); break;
+  case 6: case 7: d->DesenhaGraficoHistoricoPotenciometro(P); break;
+  case 8: case 9: case 10: case 11: d->DesenhaListaProgramas(P); break;
+  case 12: d->ListarHistoricoAlarmes(P); break;
+  default: return false;
+  }
+  return true;
+}
+
+void TORBDispatch::RamoMaquina(const QStringList &T, const QString &P) {
+  TMaquina *m = DM.FindMachineBySerial(T[2]);
+  if (!m)
+    return;
+  struct TRota {
+    const char *Segmento;
+    THandler Handler;
+  };
+  static const TRota rotas[] = {
+      {"LAYOUT", &TORBDispatch::LayoutHandler}, {"INFO", &TORBDispatch::InfoHandler},
+      {"FOTO", &TORBDispatch::FotoHandler},     {"C1", &TORBDispatch::ContadorHandler},
+      {"D1", &TORBDispatch::ContadorHandler},   {"HORIMETRO", &TORBDispatch::ContadorHandler},
+      {"DADOS", &TORBDispatch::DadosHandler},   {"MODELO", &TORBDispatch::ModeloHandler},
+  };
+  const QString seg = Seg(T, 3);
+  for (const TRota &r : rotas)
+    if (seg == QLatin1String(r.Segmento)) {
+      (this->*r.Handler)(m, seg, P);
+      if (r.Handler == &TORBDispatch::FotoHandler)
+        RefreshFoto(m);
+      else if (r.Handler != &TORBDispatch::LayoutHandler)
+        RefreshInfo(m);
+      break;
+    }
+  if (!m->AlarmeFila().trimmed().isEmpty() && m->AlarmeFila() == seg)
+    m->AlarmeAdicionar(P);
+}
+
+void TORBDispatch::ValorHandler(TMaquina *m, const QString &AKey, const QString &AValue) {
+  if (AKey == DM.Fdevice_id) {
+    if (AValue == QLatin1String("-1"))
+      m->SetStatus(TMaquinaStatus::Offline);
+    else if (AValue == QLatin1String("0"))
+      m->SetStatus(TMaquinaStatus::Stopped);
+    else if (AValue == QLatin1String("1"))
+      m->SetStatus(TMaquinaStatus::Active);
+    m->SetTagString(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
+  }
+  const QString v = AValue.trimmed();
+  m->Dados().insert(AKey, v);
+  if (auto *d = DashboardMostra(m))
+    d->SetValue(AKey, v);
+}
+
+void TORBDispatch::LayoutHandler(TMaquina *m, const QString &, const QString &P) {
+  if (!LayoutValido(P))
+    return;  // a layout that cannot be built would only replace a good one
+  m->SetEstrutura(P);
+  DM.SalvarSilencioso();
+  if (auto *d = DashboardMostra(m))
+    d->CarregarEstrutura();
+}
+
+void TORBDispatch::InfoHandler(TMaquina *m, const QString &, const QString &P) {
+  const QStringList f = Dividir(P, QLatin1Char(';'));
+  if (f.size() < 4)
+    return;  // the cloud always sends four fields; a short line changes nothing
+  m->SetNome(f[0]);
+  m->SetModeloNome(f[2]);
+  if (m->InfoVersao() != f[3]) {
+    DM.MaquinaSolicitarMetaData(m);
+    m->SetInfoVersao(f[3]);
+    if (auto *d = DashboardMostra(m))
+      d->DoRefresh();
+  }
+}
+
+void TORBDispatch::FotoHandler(TMaquina *m, const QString &, const QString &P) {
+  if (P.trimmed().isEmpty()) {
+    m->Foto().fill(0xFFFFFFFF);  // the cloud withdrew the picture
+  } else {
+    QImage img;
+    // Bad Base64 or an unreadable picture leaves the photo as it was.
+    if (!img.loadFromData(QByteArray::fromBase64(P.toLatin1())))
+      return;
+    m->Foto() = img;
+  }
+  DM.SalvarSilencioso();
+  if (auto *d = DashboardMostra(m))
+    d->DoRefresh();
+}
+
+void TORBDispatch::ContadorHandler(TMaquina *m, const QString &AKey, const QString &P) {
+  ValorHandler(m, AKey, P);
+}
+
+void TORBDispatch::DadosHandler(TMaquina *m, const QString &, const QString &P) {
+  const QStringList f = Dividir(P, QLatin1Char('|'));
+  if (f.isEmpty())
+    return;
+  QString key = f[0];
+  if (key.startsWith(QLatin1Char('_')))
+    key.remove(0, 1);
+  const QString value = f.size() > 1 ? f[1].trimmed() : QString();
+  m->Dados().insert(key, value);
+  if (auto *d = DashboardMostra(m))
+    d->SetValue(key, value);
+}
+
+void TORBDispatch::ModeloHandler(TMaquina *m, const QString &, const QString &P) {
+  if (m->GetLayout() != TMaquinaLayout::mlModelo || m->ModeloID() == P)
+    return;
+  if (!m->ModeloID().trimmed().isEmpty()) {
+    DM.Unsubscribe(TDataModulePrincipal::TopicoLayout(m));
+    DM.Unsubscribe(TDataModulePrincipal::TopicoFoto(m));
+  }
+  m->SetModeloID(P);
+  DM.SalvarSilencioso();
+  DM.MaquinaSolicitarMetaData(m);
+}

@@ -1,0 +1,62 @@
+#include "ORBTopicos.h"
+
+#include "ORBErrors.h"
+
+#include <QLocale>
+
+const char *const LayoutPadraoEmbutido =
+    "Dados;C1;C1;5;|Dados;HORIMETRO;Horimetro;5;|Pe\xC3\xA7" "a;PPH;PPH;5;|Pe\xC3\xA7" "a;PPD;PPD;5;|"
+    "Pe\xC3\xA7" "a;IEP;IEP;5;|Pe\xC3\xA7" "a;MPPH;Velocidade;5;/hr";
+
+namespace ORBTopicos {
+
+QString TemplateMaquina(int AIndex) {
+  static const char *const t[tmCount] = {
+      "/IoT/<serial>/INFO", "/IoT/<serial>/MODELO", "/IoT/PREFIXO/<serial>", "/IoT/<serial>/DADOS",
+      "/MODELO/<modelo>/LAYOUT", "/MODELO/<modelo>/FOTO", "/IoT/<serial>/LAYOUT",
+      "/IoT/<serial>/FOTO", "/IoT/<serial>/C1", "/IoT/<serial>/D1", "/IoT/<serial>/HORIMETRO"};
+  return (AIndex >= 0 && AIndex < tmCount) ? QString::fromLatin1(t[AIndex]) : QString();
+}
+
+QString TemplateRequisicao(int AIndex) {
+  static const char *const t[trCount] = {
+      "/IoT/<serial>/GET", "/IoT/<serial>/GETCONSOLIDADO", "/IoT/<serial>/GETRESUMO",
+      "/IoT/<serial>/GETPROGRAMA", "/IoT/<serial>/GETALARME", "/ORBDB/ORBIOT/",
+      "/IoT/<serial>/SUBSCRIBE"};
+  return (AIndex >= 0 && AIndex < trCount) ? QString::fromLatin1(t[AIndex]) : QString();
+}
+
+QString Preencher(const QString &ATemplate, const QString &ASerial, const QString &AModelo) {
+  QString s = ATemplate;
+  s.replace(QLatin1String("<serial>"), ASerial);
+  s.replace(QLatin1String("<modelo>"), AModelo);
+  return s;
+}
+
+QStringList Dividir(const QString &APayload, QChar ASeparador) {
+  if (APayload.isEmpty())
+    return {};
+  return APayload.split(ASeparador, Qt::KeepEmptyParts);
+}
+
+bool LayoutValido(const QString &ALayout) {
+  for (const QString &item : Dividir(ALayout, QLatin1Char('|'))) {
+    const QStringList f = item.split(QLatin1Char(';'));
+    bool ok = false;
+    if (f.size() < 4 || (f[3].trimmed().toInt(&ok), !ok))
+      return false;
+  }
+  return true;
+}
+
+double NormalizarDecimal(const QString &ADados) {
+  QString s = ADados.trimmed();
+  s.remove(QLatin1Char(','));
+  bool ok = false;
+  const double v = QLocale::c().toDouble(s, &ok);
+  if (!ok)
+    throw EORBError(QStringLiteral("'%1' is not a valid floating point value").arg(ADados));
+  return v;
+}
+
+} // namespace ORBTopicos

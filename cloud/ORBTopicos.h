@@ -1,0 +1,44 @@
+#pragma once
+// The topic scheme: templates, fixed topics and payload splitting.
+#include <QString>
+#include <QStringList>
+
+namespace ORBTopicos {
+// Machine topics, by index: INFO, MODELO, PREFIXO, DADOS, model LAYOUT, model FOTO, serial
+// LAYOUT, serial FOTO, C1, D1, HORIMETRO.
+enum TTopicoMaquina {
+  tmInfo = 0, tmModelo, tmPrefixo, tmDados, tmModeloLayout, tmModeloFoto, tmLayout, tmFoto,
+  tmC1, tmD1, tmHorimetro, tmCount
+};
+// Request topics, by index: GET, GETCONSOLIDADO, GETRESUMO, GETPROGRAMA, GETALARME, the
+// remote-query prefix, SUBSCRIBE.
+enum TTopicoRequisicao {
+  trGet = 0, trGetConsolidado, trGetResumo, trGetPrograma, trGetAlarme, trQuery, trSubscribe,
+  trCount
+};
+
+QString TemplateMaquina(int AIndex);
+QString TemplateRequisicao(int AIndex);
+// Replaces every "<serial>" and "<modelo>" of a template.
+QString Preencher(const QString &ATemplate, const QString &ASerial, const QString &AModelo);
+
+inline const QString LayoutPadrao = QStringLiteral("/MODELO/EEJJALB6U2IFK33/LAYOUT");
+inline const QString Versao = QStringLiteral("/App/Torvane/Versao/Windows");
+inline const QString Token = QStringLiteral("/IoT/TOKEN");
+inline const QString QueryPrefixo = QStringLiteral("/ORBDB/ORBIOT/");
+
+// Splits a payload keeping empty fields (a trailing one included); an empty text gives no
+// field at all.
+QStringList Dividir(const QString &APayload, QChar ASeparador);
+
+// Whether a dashboard layout text can be built: every "|" item has at least four ";"
+// fields and a whole number as its fourth. The empty text (no layout) is valid.
+bool LayoutValido(const QString &ALayout);
+
+// "." decimal mark and "," thousands separator whatever the user's locale; raises EORBError
+// for a text that is not a number.
+double NormalizarDecimal(const QString &ADados);
+} // namespace ORBTopicos
+
+// The built-in default dashboard layout.
+extern const char *const LayoutPadraoEmbutido;

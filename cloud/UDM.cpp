@@ -1,0 +1,151 @@
+#include "UDM.h"
+
+#include "IORBScreens.h"
+#include "ORBDeploy.h"
+#include "ORBErrors.h"
+#include "ORBTopicos.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QTime>
+#include <QUuid>
+
+TDataModulePrincipal *DataModulePrincipal = nullptr;
+
+namespace {
+QString NovoGuid() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+} // namespace
+
+TDataModulePrincipal::TDataModulePrincipal(QObject *AParent, const QString &AMachineFile)
+    : QObject(AParent), MQTTClient(new TORBMQTTClient(this)), TimerConexao(new QTimer(this)),
+      SolicitarH1(new QTimer(this)) {
+  DataModulePrincipal = this;
+  // Request identifiers, made once per run.
+  for (QString *g : {&FGAlarme, &FGProgHora, &FGProg24Hora, &FGProg7Dias, &FGProg30Dias,
+                     &FGStatusHora, &FGStatus24Hora, &FGStatus7DiaBar, &FGStatus7DiaPizza,
+                     &FGStatusB24Horas, &FGStatus30, &FGPotHora, &FGPot24Hora, &FGuidH1})
+    *g = NovoGuid();
+  Fprimeiravez = true;
+  FLayoutPadraoValor = QString::fromUtf8(LayoutPadraoEmbutido);
+
+  MQTTClient->BrokerHostName = QString::fromUtf8(ORBDeploy::BrokerHost);
+  MQTTClient->BrokerPort = ORBDeploy::BrokerPort;
+  MQTTClient->UseSSL = false;
+  MQTTClient->ClientID = QStringLiteral("ORBIOT_%1")
+                             .arg(QRandomGenerator::global()->bounded(999999), 8, 10, QLatin1Char('0'));
+  MQTTClient->Credentials.Username = QString::fromUtf8(ORBDeploy::CloudUser);
+  MQTTClient->Credentials.Password = QString::fromUtf8(ORBDeploy::CloudPassword);
+  MQTTClient->KeepAliveSettings.KeepAliveInterval = 20;
+  MQTTClient->KeepAliveSettings.AutoReconnectInterval = 10;
+  connect(MQTTClient, &TORBMQTTClient::OnConnectedStatusChanged, this,
+          &TDataModulePrincipal::MQTTClientConnectedStatusChanged);
+  connect(MQTTClient, &TORBMQTTClient::OnPublishReceived, this,
+          &TDataModulePrincipal::MQTTClientPublishReceived);
+
+  FMaquinasArquivo = AMachineFile.isEmpty() ? ArquivoMaquinasPadrao() : AMachineFile;
+  MaquinaListaCarregar();
+  Fdevice_id = QString::fromUtf8(ORBDeploy::DeviceId);
+
+  TimerConexao->setInterval(2000);
+  connect(TimerConexao, &QTimer::timeout, this, &TDataModulePrincipal::Conectar);
+  TimerConexao->start();
+  SolicitarH1->setInterval(3600000);
+  connect(SolicitarH1, &QTimer::timeout, this, &TDataModulePrincipal::MaquinaRegistrarTodas);
+  SolicitarH1->start();
+}
+
+TDataModulePrincipal::~TDataModulePrincipal() {
+  MQTTClient->Disconnect();
+  FQueryProcessamentos.clear();
+  FPorSerial.clear();
+  FMaquinas.clear();
+  if (DataModulePrincipal == this)
+    DataModulePrincipal = nullptr;
+}
+
+// ---- Broker session -------------------------------------------------------------------
+
+void TDataModulePrincipal::Conectar() {
+  const auto st = MQTTClient->ConnectionStatus();
+  if (MQTTClient->IsConnected() || st == csConnecting || st == csReconnecting ||
+      MQTTClient->BrokerHostName.isEmpty())
+    return;
+  MQTTClient->Connect(true);
+}
+
+void TDataModulePrincipal::Desconectar() {
+  TimerConexao->stop();
+  if (MQTTClient->ConnectionStatus() != csNotConnected)
+    MQTTClient->Disconnect();
+}
+
+void TDataModulePrincipal::Publish(const QString &ATopic, const QString &APayload) {
+  if (MQTTClient->IsConnected())
+    MQTTClient->Publish(ATopic, APayload, 0, false);
+}
+
+void TDataModulePrincipal::Subscribe(const QString &ATopic) {
+  if (MQTTClient->IsConnected())
+    MQTTClient->Subscribe(ATopic, 0);
+}
+
+void TDataModulePrincipal::Unsubscribe(const QString &ATopic) {
+  if (MQTTClient->IsConnected())
+    MQTTClient->Unsubscribe(ATopic);
+}
+
+void TDataModulePrincipal::LogInsert(const QString &AMsg) {
+  try {
+    FLog.prepend(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral(" : ") + AMsg);
+    while (FLog.size() > 100)
+      FLog.removeAt(100);
+  } catch (...) {
+  }
+}
+
+void TDataModulePrincipal::MQTTClientConnectedStatusChanged(QObject *, bool AConnected, int AStatus) {
+  LogInsert(ConnectionStatusText(AStatus));
+  if (AStatus == csConnecting && FScreenHost)
+    FScreenHost->StatusConnecting();
+  if (AStatus == csConnected && FScreenHost)
+    if (auto *cfg = FScreenHost->CurrentSettings())
+      cfg->SalvarConexao();
+  if (!AConnected)
+    return;
+  Subscribe(ORBTopicos::LayoutPadrao);
+  Subscribe(ORBTopicos::Versao);
+  Publish(ORBTopicos::Token, fdevice_token + QLatin1Char('|') + Fdevice_id + QLatin1Char('|') +
+                                 (Fprimeiravez ? QStringLiteral("-1") : QStringLiteral("0")));
+  MaquinaRegistrarTodas();
+  if (FScreenHost)
+    if (auto *dash = FScreenHost->CurrentDashboard())
+      dash->CarregarEstrutura();
+}
+
+// ---- Topics ----------------------------------------------------------------------------
+
+QString TDataModulePrincipal::TopicoMaquina(int AIndex, const TMaquina *AMaquina) {
+  return ORBTopicos::Preencher(ORBTopicos::TemplateMaquina(AIndex), AMaquina->Serial(),
+                               AMaquina->ModeloID());
+}
+
+QString TDataModulePrincipal::TopicoRequisicao(int AIndex, const TMaquina *AMaquina) {
+  return ORBTopicos::Preencher(ORBTopicos::TemplateRequisicao(AIndex), AMaquina->Serial(),
+                               AMaquina->ModeloID());
+}
+
+QString TDataModulePrincipal::TopicoLayout(const TMaquina *AMaquina) {
+  switch (AMaquina->GetLayout()) {
+  case TMaquinaLayout::mlModelo: return TopicoMaquina(ORBTopicos::tmModeloLayout, AMaquina);
+  case TMaquinaLayout::mlSerial: return TopicoMaquina(ORBTopicos::tmLayout, AMaquina);
+  case TMaquinaLayout::mlPadraoIoT: break;
+  }
+  return ORBTopicos::LayoutPadrao;
+}
+
+QString TDataModulePrincipal::TopicoFoto(const TMaquina *AMaquina) {
+  return TopicoMaquina(AMaquina->GetLayout() == TMaquinaLayout::mlModelo ? ORBTopicos::tmModeloFoto
+                                                                           : ORBTopicos::tmFoto,
+                       AMaquina);
+}

@@ -1,0 +1,238 @@
+// The machine registry of the data module: list operations, registration towards the
+// cloud, and the local machine file.
+#include "UDM.h"
+
+#include "ORBErrors.h"
+#include "ORBMemTable.h"
+#include "ORBTopicos.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+using namespace ORBTopicos;
+
+namespace {
+const QString kNomeArquivo = QStringLiteral("mtbMaquinas.xml");
+
+QImage FotoPadrao() {
+  static const QImage img(QStringLiteral(":/pictures/MAQ_PADRAO.png"));
+  return img;
+}
+
+void CriarColunas(TORBMemTable &ATabela) {
+  ATabela.AddField(QStringLiteral("CHAVE"), TORBDataType::AnsiString, 100);
+  ATabela.AddField(QStringLiteral("MODELO"), TORBDataType::AnsiString, 100);
+  ATabela.AddField(QStringLiteral("MODELO_ID"), TORBDataType::AnsiString, 100);
+  ATabela.AddField(QStringLiteral("NOME"), TORBDataType::AnsiString, 100);
+  ATabela.AddField(QStringLiteral("FOTO"), TORBDataType::Blob);
+  ATabela.AddField(QStringLiteral("FOTO_VERSAO"), TORBDataType::AnsiString, 100);
+  ATabela.AddField(QStringLiteral("LAYOUT"), TORBDataType::Memo);
+}
+
+QByteArray FotoPng(const QImage &AFoto) {
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  AFoto.save(&buf, "PNG");
+  return bytes;
+}
+} // namespace
+
+QString TDataModulePrincipal::ArquivoMaquinasPadrao() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(kNomeArquivo);
+}
+
+TMaquina *TDataModulePrincipal::NovaMaquinaPadrao() {
+  auto *m = new TMaquina;
+  m->SetNome(QStringLiteral("MAZAK_blocoA"));
+  m->SetModeloNome(QStringLiteral("Padrão"));
+  m->SetSerial(QStringLiteral("TC9MYVUY"));
+  m->Foto() = FotoPadrao();
+  return m;
+}
+
+// A new change stamp; never the previous value nor 0 (a screen that has drawn nothing yet
+// holds 0), so that every change is seen.
+void TDataModulePrincipal::RenovarMaquinasTag() {
+  int v;
+  do {
+    v = int(QRandomGenerator::global()->bounded(99999));
+  } while (v == FMaquinasTag || v == 0);
+  FMaquinasTag = v;
+}
+
+void TDataModulePrincipal::ReindexarSeriais() {
+  FPorSerial.clear();
+  FPorSerial.reserve(qsizetype(FMaquinas.size()));
+  // Inserted back to front so that the first of duplicated serials wins, as a linear search would.
+  for (auto it = FMaquinas.rbegin(); it != FMaquinas.rend(); ++it)
+    FPorSerial.insert((*it)->Serial(), it->get());
+}
+
+void TDataModulePrincipal::MaquinaAdicionar(TMaquina *AMaquina) {
+  FMaquinas.emplace_back(AMaquina);
+  if (!FPorSerial.contains(AMaquina->Serial()))
+    FPorSerial.insert(AMaquina->Serial(), AMaquina);
+  MaquinaRegistrarInfo(AMaquina);
+  try {
+    MaquinaListaSalvar();
+  } catch (...) {
+    RenovarMaquinasTag();  // the machine stays in the list for this run
+    throw;
+  }
+  RenovarMaquinasTag();
+}
+
+void TDataModulePrincipal::MaquinaDeletar(TMaquina *AMaquina) {
+  try {
+    MaquinaDesregistrar(AMaquina);
+    const auto it = std::find_if(FMaquinas.begin(), FMaquinas.end(),
+                                 [AMaquina](const auto &p) { return p.get() == AMaquina; });
+    if (it != FMaquinas.end()) {
+      FMaquinas.erase(it);
+      ReindexarSeriais();
+    }
+    MaquinaListaSalvar();
+  } catch (const std::exception &) {
+  }
+  RenovarMaquinasTag();
+}
+
+void TDataModulePrincipal::MaquinaDesregistrar(TMaquina *AMaquina) {
+  for (int t : {tmDados, tmC1, tmD1, tmHorimetro})
+    Unsubscribe(TopicoMaquina(t, AMaquina));
+}
+
+void TDataModulePrincipal::MaquinaRegistrarTodas() {
+  // The device id is fixed at creation on this platform; there is no push service to ask.
+  Subscribe(QStringLiteral("/IoT/") + Fdevice_id);
+  for (const auto &m : FMaquinas)
+    MaquinaRegistrarInfo(m.get());
+}
+
+void TDataModulePrincipal::MaquinaRegistrarInfo(TMaquina *AMaquina) {
+  if (!MQTTClient->IsConnected())
+    return;
+  const QString agora = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
+  MQTTClient->Publish(TopicoRequisicao(trSubscribe, AMaquina),
+                      QStringLiteral("/IoT/") + Fdevice_id + QLatin1Char('|') + agora, 1, true);
+  Subscribe(TopicoMaquina(tmInfo, AMaquina));
+}
+
+void TDataModulePrincipal::MaquinaRegistrarCompleto(TMaquina *AMaquina) {
+  Subscribe(TopicoMaquina(tmDados, AMaquina));
+  if (AMaquina->Serial().startsWith(QLatin1Char('T')))
+    Subscribe(TopicoMaquina(tmModelo, AMaquina));
+  else
+    Subscribe(QStringLiteral("/IoT/PREFIXO/") + AMaquina->Serial().left(2));
+  if (AMaquina->GetLayout() == TMaquinaLayout::mlPadraoIoT)
+    for (int t : {tmC1, tmD1, tmHorimetro})
+      Subscribe(TopicoMaquina(t, AMaquina));
+  if (AMaquina->Estrutura().trimmed().isEmpty() &&
+      (AMaquina->GetLayout() != TMaquinaLayout::mlModelo || !AMaquina->ModeloID().trimmed().isEmpty()))
+    Subscribe(TopicoLayout(AMaquina));
+}
+
+void TDataModulePrincipal::MaquinaSolicitarMetaData(TMaquina *AMaquina) {
+  if (AMaquina->GetLayout() == TMaquinaLayout::mlModelo && AMaquina->ModeloID().trimmed().isEmpty())
+    return;
+  Subscribe(TopicoFoto(AMaquina));
+  Subscribe(TopicoLayout(AMaquina));
+}
+
+TMaquina *TDataModulePrincipal::FindMachineBySerial(const QString &ASerial) const {
+  return FPorSerial.value(ASerial, nullptr);
+}
+
+QList<TMaquina *> TDataModulePrincipal::FindMachineByModel(const QString &AModelID) const {
+  QList<TMaquina *> r;
+  for (const auto &m : FMaquinas)
+    if (m->ModeloID() == AModelID)
+      r.append(m.get());
+  return r;
+}
+
+QList<TMaquina *> TDataModulePrincipal::FindMachineBySerialPrefix(const QString &APrefix) const {
+  QList<TMaquina *> r;
+  for (const auto &m : FMaquinas)
+    if (m->Serial().startsWith(APrefix))
+      r.append(m.get());
+  return r;
+}
+
+// Writes the whole list. The table is filled first, so a value too long for its column
+// fails before anything is written; the file is then replaced atomically (temporary file
+// and rename), so a failed or interrupted save never loses the previous list.
+void TDataModulePrincipal::MaquinaListaSalvar() {
+  TORBMemTable tabela;
+  CriarColunas(tabela);
+  tabela.Open();
+  for (const auto &m : FMaquinas) {
+    tabela.Append();
+    tabela.SetValue(QStringLiteral("CHAVE"), m->Serial());
+    tabela.SetValue(QStringLiteral("MODELO"), m->ModeloNome());
+    tabela.SetValue(QStringLiteral("MODELO_ID"), m->ModeloID());
+    tabela.SetValue(QStringLiteral("NOME"), m->Nome());
+    tabela.SetValue(QStringLiteral("FOTO_VERSAO"), m->InfoVersao());
+    tabela.SetValue(QStringLiteral("LAYOUT"), m->Estrutura());
+    if (!m->Foto().isNull())
+      tabela.SetValue(QStringLiteral("FOTO"), FotoPng(m->Foto()));
+    tabela.Post();
+  }
+  const QByteArray dados = tabela.SaveToBinary();
+  QDir().mkpath(QFileInfo(FMaquinasArquivo).absolutePath());
+  QSaveFile f(FMaquinasArquivo);
+  if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit())
+    throw EORBError(QStringLiteral("Cannot write %1: %2").arg(FMaquinasArquivo, f.errorString()));
+}
+
+void TDataModulePrincipal::SalvarSilencioso() {
+  try {
+    MaquinaListaSalvar();
+  } catch (const std::exception &) {
+  }
+}
+
+// Loads the list at start. A corrupt file keeps the machines read before the error; a row
+// whose photo does not decode keeps the default picture instead of ending the load, so that
+// the next save does not drop the rows after it. The file itself is left untouched.
+void TDataModulePrincipal::MaquinaListaCarregar() {
+  if (QFileInfo::exists(FMaquinasArquivo)) {
+    Fprimeiravez = false;
+    try {
+      QFile f(FMaquinasArquivo);
+      if (!f.open(QIODevice::ReadOnly))
+        throw EORBError(QStringLiteral("Cannot open %1").arg(FMaquinasArquivo));
+      TORBMemTable tabela;
+      tabela.LoadFromBinary(f.readAll());
+      for (bool ok = tabela.First(); ok && !tabela.Eof(); ok = tabela.Next()) {
+        auto m = std::make_unique<TMaquina>();
+        m->Foto() = FotoPadrao();
+        try {
+          m->LoadFromDataSet(&tabela);
+        } catch (const EORBError &) {
+          m->Foto() = FotoPadrao();
+        }
+        TMaquina *raw = m.get();
+        FMaquinas.push_back(std::move(m));
+        if (!FPorSerial.contains(raw->Serial()))
+          FPorSerial.insert(raw->Serial(), raw);
+        MaquinaRegistrarInfo(raw);
+      }
+    } catch (const std::exception &) {
+    }
+  }
+  if (FMaquinas.empty()) {
+    TMaquina *m = NovaMaquinaPadrao();
+    FMaquinas.emplace_back(m);
+    FPorSerial.insert(m->Serial(), m);
+    MaquinaRegistrarInfo(m);
+  }
+  RenovarMaquinasTag();
+}

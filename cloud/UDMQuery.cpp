@@ -1,0 +1,84 @@
+// Remote queries: a SQL text goes out on "/ORBDB/ORBIOT/<id>", the answer comes back on
+// "<that>/retorno" and is routed by id through the pending-query table. The table is only
+// ever touched on the GUI thread; calls from other threads are handed over and waited for.
+#include "UDM.h"
+
+#include "ORBTopicos.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+
+namespace {
+// Runs AFn on AObj's thread and waits for it; runs it directly when already there.
+template <typename F> void NaThreadDe(QObject *AObj, F &&AFn) {
+  if (QThread::currentThread() == AObj->thread())
+    AFn();
+  else
+    QMetaObject::invokeMethod(AObj, std::forward<F>(AFn), Qt::BlockingQueuedConnection);
+}
+} // namespace
+
+QString TDataModulePrincipal::NewQueryId() {
+  return QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(9999), 4, 10, QLatin1Char('0'));
+}
+
+void TDataModulePrincipal::SendQuery(const QString &AGUID, const QString &AQuery) {
+  NaThreadDe(this, [&] {
+    if (!MQTTClient->IsConnected())
+      return;
+    Subscribe(ORBTopicos::QueryPrefixo + AGUID + QStringLiteral("/retorno"));
+    Publish(ORBTopicos::QueryPrefixo + AGUID, AQuery);
+  });
+}
+
+// Draws an id that is not pending: a colliding id would steal the reply of the older query.
+QString TDataModulePrincipal::IssueQuery(const QString &AQuery, TQueryReplyProc AProc) {
+  QString id;
+  NaThreadDe(this, [&] {
+    if (!MQTTClient->IsConnected() || FQueryProcessamentos.size() >= 9999)
+      return;
+    do
+      id = NewQueryId();
+    while (FQueryProcessamentos.contains(id));
+    SendQuery(id, AQuery);
+    if (AProc)
+      FQueryProcessamentos.insert(id, std::move(AProc));
+  });
+  return id;
+}
+
+void TDataModulePrincipal::QueryArmazenar(const QString &AId, TQueryReplyProc AProc) {
+  NaThreadDe(this, [&] { FQueryProcessamentos.insert(AId, std::move(AProc)); });
+}
+
+int TDataModulePrincipal::QueryProcessamentosCount() const {
+  int n = 0;
+  NaThreadDe(const_cast<TDataModulePrincipal *>(this), [&] { n = int(FQueryProcessamentos.size()); });
+  return n;
+}
+
+bool TDataModulePrincipal::QueryPendente(const QString &AId) const {
+  bool r = false;
+  NaThreadDe(const_cast<TDataModulePrincipal *>(this), [&] { r = FQueryProcessamentos.contains(AId); });
+  return r;
+}
+
+// Reached from the dispatch for every topic under the query prefix (GUI thread).
+void TDataModulePrincipal::ReplyHandler(const QStringList &ATopic, const QString &APayload) {
+  const QString id = ATopic.value(3);
+  // Directly on the client: the reply topic is dropped whether or not the id is pending.
+  MQTTClient->Unsubscribe(ORBTopicos::QueryPrefixo + id + QStringLiteral("/retorno"));
+  const auto it = FQueryProcessamentos.find(id);
+  if (it == FQueryProcessamentos.end())
+    return;  // late, unknown or duplicate reply
+  // Removed before the call: a procedure that issues a new query may reuse the id.
+  TQueryReplyProc proc = std::move(it.value());
+  FQueryProcessamentos.erase(it);
+  FQueryProcessamentos.squeeze();
+  if (APayload.startsWith(QLatin1String("[FireDAC]")))
+    return;
+  try {
+    proc(id, APayload);
+  } catch (...) {
+  }
+}

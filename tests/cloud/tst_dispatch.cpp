@@ -1,0 +1,343 @@
+// The inbound dispatch, called directly (no broker): every branch with the documented
+// examples, the screens reached through recording fakes, and bad input that must change
+// nothing.
+#include "ORBFakeScreens.h"
+#include "ORBTopicos.h"
+#include "UDM.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QByteArray PngBase64(QColor AColor, int ASize = 8) {
+  QImage img(ASize, ASize, QImage::Format_ARGB32);
+  img.fill(AColor);
+  QByteArray bytes;
+  QBuffer b(&bytes);
+  b.open(QIODevice::WriteOnly);
+  img.save(&b, "PNG");
+  return bytes.toBase64();
+}
+} // namespace
+
+class TstDispatch : public QObject {
+  Q_OBJECT
+  QTemporaryDir FDir;
+  std::unique_ptr<TDataModulePrincipal> DM;
+  TFakeScreenHost Host;
+
+  TMaquina *Add(const QString &ASerial) {
+    auto *m = new TMaquina;
+    m->SetSerial(ASerial);
+    DM->MaquinaAdicionar(m);
+    return m;
+  }
+  void Send(const QString &ATopic, const QByteArray &APayload) {
+    DM->MQTTClientPublishReceived(nullptr, 0, APayload, ATopic);
+  }
+  QString Dev() const { return QStringLiteral("/IoT/") + DM->Fdevice_id; }
+
+private slots:
+  void init() {
+    DM.reset();
+    DM = std::make_unique<TDataModulePrincipal>(nullptr, FDir.filePath(QStringLiteral("m%1.xml").arg(qrand_())));
+    DM->TimerConexao->stop();
+    DM->SetScreenHost(&Host);
+    Host = TFakeScreenHost();
+    Add("S1");
+    Add("AB1");
+    Add("AB2");
+    Add("XY1");
+    Add("T77");
+  }
+  void cleanup() { DM.reset(); }
+
+  void deviceStreamAlarm_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("alarme");
+    QTest::newRow("alarm text") << "Spindle overload" << true;
+    QTest::newRow("normal upper") << "NORMAL" << false;
+    QTest::newRow("normal lower") << "normal" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("blank") << "   " << false;
+  }
+  void deviceStreamAlarm() {
+    QFETCH(QString, texto);
+    QFETCH(bool, alarme);
+    TMaquina *m = DM->FindMachineBySerial("S1");
+    m->SetMensagem(!alarme);
+    Host.Atual = TFakeScreenHost::List;
+    Send(Dev(), ("ALARME|S1|" + texto).toUtf8());
+    QCOMPARE(m->Mensagem(), alarme);
+    QCOMPARE(m->Status(), TMaquinaStatus::Offline);
+    QCOMPARE(m->Dados().value(DM->Fdevice_id), texto.trimmed());
+    QCOMPARE(Host.Lista.Calls, QStringList{"Info:S1"});
+  }
+
+  void deviceStreamStatus_data() {
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("active") << "1" << TMaquinaStatus::Active;
+    QTest::newRow("stopped") << "0" << TMaquinaStatus::Stopped;
+    QTest::newRow("offline") << "-1" << TMaquinaStatus::Offline;
+    QTest::newRow("other keeps") << "2" << TMaquinaStatus::Stopped;
+    QTest::newRow("padded is not exact") << " 1" << TMaquinaStatus::Stopped;
+  }
+  void deviceStreamStatus() {
+    QFETCH(QString, valor);
+    QFETCH(QString, status);
+    TMaquina *m = DM->FindMachineBySerial("S1");
+    m->SetStatus(TMaquinaStatus::Stopped);
+    const QString tag = m->TagString();
+    Send(Dev(), ("X|S1|" + valor).toUtf8());
+    QCOMPARE(m->Status(), status);
+    QVERIFY(m->TagString() != tag);
+    QCOMPARE(m->Dados().value(DM->Fdevice_id), valor.trimmed());
+  }
+
+  void deviceStreamUnknownOrShort() {
+    TMaquina *m = DM->FindMachineBySerial("S1");
+    const QString tag = m->TagString();
+    Send(Dev(), "X|NOPE|1");
+    Send(Dev(), "X|S1");
+    Send(Dev(), "");
+    Send(Dev(), "X|s1|1");  // serials are case-sensitive
+    QCOMPARE(m->Status(), TMaquinaStatus::Offline);
+    QCOMPARE(m->TagString(), tag);
+    QVERIFY(m->Dados().isEmpty());
+  }
+
+  void dashboardGetsValuesOfItsMachineOnly() {
+    Host.Atual = TFakeScreenHost::Dashboard;
+    Host.Dash.Serial = "S1";
+    Send(Dev(), "X|S1|1 ");
+    Send(Dev(), "X|AB1|1");
+    Send("/IoT/S1/DADOS", "_RPM|1200");
+    Send("/IoT/AB1/DADOS", "_RPM|999");
+    Send("/IoT/S1/C1", " 42 ");
+    QCOMPARE(Host.Dash.Calls, (QStringList{"SetValue:" + DM->Fdevice_id + "=1", "SetValue:RPM=1200", "SetValue:C1=42"}));
+  }
+
+  void dados_data() {
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<QString>("valor");
+    QTest::newRow("underscore key") << QByteArray("_RPM|1200") << "RPM" << "1200";
+    QTest::newRow("key alone") << QByteArray("RPM") << "RPM" << "";
+    QTest::newRow("value trimmed") << QByteArray("TEMP| 31.5 ") << "TEMP" << "31.5";
+    QTest::newRow("one underscore only") << QByteArray("__X|1") << "_X" << "1";
+  }
+  void dados() {
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, chave);
+    QFETCH(QString, valor);
+    Host.Atual = TFakeScreenHost::List;
+    Send("/IoT/S1/DADOS", payload);
+    TMaquina *m = DM->FindMachineBySerial("S1");
+    QVERIFY(m->Dados().contains(chave));
+    QCOMPARE(m->Dados().value(chave), valor);
+    QCOMPARE(Host.Lista.Calls, QStringList{"Info:S1"});
+  }
+  void dadosEmptyChangesNothing() {
+    Send("/IoT/S1/DADOS", "");
+    QVERIFY(DM->FindMachineBySerial("S1")->Dados().isEmpty());
+  }
+
+  void prefixo() {
+    TMaquina *ab1 = DM->FindMachineBySerial("AB1");
+    ab1->SetModeloID("OLD");
+    Host.Atual = TFakeScreenHost::List;
+    Send("/IoT/PREFIXO/AB", "M77");
+    for (const char *s : {"AB1", "AB2"}) {
+      TMaquina *m = DM->FindMachineBySerial(s);
+      QCOMPARE(m->GetLayout(), TMaquinaLayout::mlModelo);
+      QCOMPARE(m->PrefixoLayout(), QStringLiteral("mlModelo"));
+      QCOMPARE(m->ModeloID(), QStringLiteral("M77"));
+    }
+    QVERIFY(DM->FindMachineBySerial("XY1")->ModeloID().isEmpty());
+    QCOMPARE(Host.Lista.Calls, (QStringList{"Info:AB1", "Info:AB2"}));
+  }
+
+  void modeloOnlyForModelKind() {
+    Send("/IoT/T77/MODELO", "M1");
+    QCOMPARE(DM->FindMachineBySerial("T77")->ModeloID(), QStringLiteral("M1"));
+    Send("/IoT/S1/MODELO", "M1");  // S is the standard sensor kind: no model
+    QVERIFY(DM->FindMachineBySerial("S1")->ModeloID().isEmpty());
+  }
+
+  void modelPhotoUpdatesEveryMachineOfTheModel() {
+    for (const char *s : {"AB1", "XY1"})
+      DM->FindMachineBySerial(s)->SetModeloID("M77");
+    Host.Atual = TFakeScreenHost::List;
+    const QDateTime before = QFileInfo(DM->MaquinasArquivo()).lastModified();
+    QTest::qWait(20);
+    Send("/MODELO/M77/FOTO", PngBase64(Qt::red));
+    for (const char *s : {"AB1", "XY1"})
+      QCOMPARE(DM->FindMachineBySerial(s)->Foto().pixelColor(0, 0), QColor(Qt::red));
+    QVERIFY(DM->FindMachineBySerial("AB2")->Foto().isNull());
+    QCOMPARE(Host.Lista.Calls, (QStringList{"Foto:AB1", "Foto:XY1"}));
+    QVERIFY(QFileInfo(DM->MaquinasArquivo()).lastModified() > before);
+  }
+
+  void modelLayout() {
+    DM->FindMachineBySerial("T77")->SetModeloID("M9");
+    Send("/MODELO/M9/LAYOUT", "G;K;T;5;");
+    QCOMPARE(DM->FindMachineBySerial("T77")->Estrutura(), QStringLiteral("G;K;T;5;"));
+  }
+
+  void photoBadInputKeepsPhoto_data() {
+    QTest::addColumn<QByteArray>("payload");
+    QTest::newRow("not base64") << QByteArray("!!!!****");
+    QTest::newRow("base64 of text") << QByteArray("aGVsbG8gd29ybGQ=");
+    QTest::newRow("truncated png") << PngBase64(Qt::green).left(40);
+    QTest::newRow("not utf-8") << QByteArray("\xff\xfe\xfd");
+  }
+  void photoBadInputKeepsPhoto() {
+    QFETCH(QByteArray, payload);
+    Send("/IoT/P1/FOTO", "");  // unknown machine: ignored
+    TMaquina *m = DM->FindMachineBySerial("S1");
+    Send("/IoT/S1/FOTO", PngBase64(Qt::blue));
+    QCOMPARE(m->Foto().pixelColor(0, 0), QColor(Qt::blue));
+    Send("/IoT/S1/FOTO", payload);
+    QCOMPARE(m->Foto().pixelColor(0, 0), QColor(Qt::blue));
+  }
+  void photoEmptyPaintsWhite() {
+    TMaquina *m = DM->FindMachineBySerial("S1");
+    Send("/IoT/S1/FOTO", PngBase64(Qt::blue));
+    Host.Atual = TFakeScreenHost::Dashboard;
+    Host.Dash.Serial = "S1";
+    Send("/IoT/S1/FOTO", "");
+    QCOMPARE(m->Foto().pixel(3, 3), 0xFFFFFFFFu);
+    QCOMPARE(Host.Dash.Calls, QStringList{"DoRefresh"});
+  }
+
+  void layout() {
+    Host.Atual = TFakeScreenHost::Dashboard;
+    Host.Dash.Serial = "P1";
+    Add("P1");
+    Send("/IoT/P1/LAYOUT", "G;K;T;5;");
+    QCOMPARE(DM->FindMachineBySerial("P1")->Estrutura(), QStringLiteral("G;K;T;5;"));
+    QCOMPARE(Host.Dash.Calls, QStringList{"CarregarEstrutura"});
+    Send("/IoT/P1/LAYOUT", "garbage without fields");
+    Send("/IoT/P1/LAYOUT", "\xc3\x28");
+    QCOMPARE(DM->FindMachineBySerial("P1")->Estrutura(), QStringLiteral("G;K;T;5;"));
+    QCOMPARE(Host.Dash.Calls.size(), 1);
+  }
+
+  void info() {
+    TMaquina *m = DM->FindMachineBySerial("S1");
+    Host.Atual = TFakeScreenHost::Dashboard;
+    Host.Dash.Serial = "S1";
+    Send("/IoT/S1/INFO", "Lathe 1;x;LT-200;7");
+    QCOMPARE(m->Nome(), QStringLiteral("Lathe 1"));
+    QCOMPARE(m->ModeloNome(), QStringLiteral("LT-200"));
+    QCOMPARE(m->InfoVersao(), QStringLiteral("7"));
+    QCOMPARE(Host.Dash.Calls, QStringList{"DoRefresh"});
+    Send("/IoT/S1/INFO", "Lathe 2;x;LT-300;7");  // same version: no metadata request, no refresh
+    QCOMPARE(m->Nome(), QStringLiteral("Lathe 2"));
+    QCOMPARE(Host.Dash.Calls.size(), 1);
+    Send("/IoT/S1/INFO", "short;line");
+    Send("/IoT/S1/INFO", "\xff\xfe;x;y;8");
+    QCOMPARE(m->Nome(), QStringLiteral("Lathe 2"));
+    QCOMPARE(m->InfoVersao(), QStringLiteral("7"));
+  }
+
+  void alarmQueue() {
+    TMaquina *m = DM->FindMachineBySerial("S1");
+    Send("/IoT/S1/ALARMES", "ignored while no queue is named");
+    QVERIFY(m->Alarmes().isEmpty());
+    m->SetAlarmeFila("ALARMES");
+    Send("/IoT/S1/ALARMES", "A1 overheat");
+    Send("/IoT/S1/ALARMES", "A2 door");
+    QCOMPARE(m->Alarmes(), (QStringList{"A1 overheat", "A2 door"}));
+    Send("/IoT/S1/ALARMES", " [vazio] ");
+    QVERIFY(m->Alarmes().isEmpty());
+  }
+
+  void defaultLayoutAndVersion() {
+    const QString before = DM->GetLayoutPadrao();
+    Send(ORBTopicos::LayoutPadrao, "   ");
+    QCOMPARE(DM->GetLayoutPadrao(), before);
+    Send(ORBTopicos::LayoutPadrao, "G;K;T;5; ");
+    QCOMPARE(DM->GetLayoutPadrao(), QStringLiteral("G;K;T;5; "));
+    QCOMPARE(DM->VersaoLoja().ToNumber(), qint64(0));
+    Send(ORBTopicos::Versao, "2.1.18.95");
+    QCOMPARE(DM->VersaoLoja().ToNumber(), qint64(2375));
+    Send(ORBTopicos::Versao, " ");
+    QCOMPARE(DM->VersaoLoja().ToNumber(), qint64(2375));
+  }
+
+  void historyRouting() {
+    const QList<QPair<QString, QString>> rotas = {
+        {DM->GuidStatusHora(), "Pizza"},   {DM->GuidStatus24Hora(), "Pizza"},
+        {DM->GuidStatusbar(), "Barra"},    {DM->GuidStatus7Dias(), "Pizza"},
+        {DM->GuidStatus30Dias(), "Pizza"}, {DM->GuidPotLinha(), "Pot"},
+        {DM->GuidPotBarra(), "Pot"},       {DM->GuidProgHora(), "Programas"},
+        {DM->GuidProg24Hora(), "Programas"}, {DM->GuidProg7Dias(), "Programas"},
+        {DM->GuidProg30Dias(), "Programas"}, {DM->GuidAlarme(), "Alarmes"},
+        {DM->GuidStatusBarra24Hora(), "Barra"}};
+    Host.Atual = TFakeScreenHost::List;
+    for (const auto &r : rotas)
+      Send("/IoT/" + r.first, "dropped");
+    Host.Atual = TFakeScreenHost::Dashboard;
+    QStringList expected;
+    for (const auto &r : rotas) {
+      Send("/IoT/" + r.first, "ACTIVE|10");
+      expected << r.second + ":ACTIVE|10";
+    }
+    QCOMPARE(Host.Dash.Calls, expected);
+    QVERIFY(Host.Lista.Calls.isEmpty());
+  }
+
+  void identifiersAreRegistryGuids() {
+    const QRegularExpression re("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$");
+    QSet<QString> seen;
+    for (const QString &g : {DM->GuidAlarme(), DM->GuidProgHora(), DM->GuidProg24Hora(), DM->GuidProg7Dias(),
+                             DM->GuidProg30Dias(), DM->GuidStatusHora(), DM->GuidStatus24Hora(),
+                             DM->GuidStatusbar(), DM->GuidStatus7Dias(), DM->GuidStatusBarra24Hora(),
+                             DM->GuidStatus30Dias(), DM->GuidPotLinha(), DM->GuidPotBarra()}) {
+      QVERIFY2(re.match(g).hasMatch(), qPrintable(g));
+      seen.insert(g);
+    }
+    QCOMPARE(seen.size(), 13);
+    QVERIFY(QRegularExpression("^ORBIOT_\\d{8}$").match(DM->MQTTClient->ClientID).hasMatch());
+  }
+
+  void replyTopicWithoutPendingQuery() {
+    Host.Atual = TFakeScreenHost::List;
+    Send("/ORBDB/ORBIOT/0042/retorno", "anything");
+    QCOMPARE(DM->QueryProcessamentosCount(), 0);
+    QVERIFY(Host.Lista.Calls.isEmpty());
+  }
+
+  void replyRoutedOnceAndErrorsSwallowed() {
+    QStringList got;
+    DM->QueryArmazenar("0001", [&](const QString &AId, const QString &AP) { got << AId + ":" + AP; });
+    DM->QueryArmazenar("0002", [&](const QString &, const QString &) { got << "error reply must not call"; });
+    DM->QueryArmazenar("0003", [&](const QString &, const QString &) -> void { throw std::runtime_error("boom"); });
+    Send("/ORBDB/ORBIOT/0001/retorno", "data");
+    Send("/ORBDB/ORBIOT/0001/retorno", "second");
+    Send("/ORBDB/ORBIOT/0002/retorno", "[FireDAC] table missing");
+    Send("/ORBDB/ORBIOT/0003/retorno", "x");
+    QCOMPARE(got, QStringList{"0001:data"});
+    QCOMPARE(DM->QueryProcessamentosCount(), 0);
+  }
+
+  void hostileTopics() {
+    for (const char *t : {"", "/", "//", "/IoT", "/IoT/", "/IoT//", "/IoT/PREFIXO", "/MODELO", "/MODELO//",
+                          "/ORBDB/ORBIOT/", "IoT/S1/DADOS"})
+      Send(QString::fromLatin1(t), "x|y|z");
+    QVERIFY(DM->FindMachineBySerial("S1")->Dados().isEmpty());
+  }
+
+private:
+  static int qrand_() {
+    static int n = 0;
+    return ++n;
+  }
+};
+
+QTEST_MAIN(TstDispatch)
+#include "tst_dispatch.moc"
