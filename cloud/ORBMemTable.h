@@ -36,6 +36,31 @@ struct TORBColumn {
   bool FixedLen = false;
 };
 
+// One stored row: its identity, its state and its versions. An unchanged row keeps its
+// values in Current (Original stays empty); a modified row has both; an inserted row has
+// Current only; a deleted row has Original only.
+struct TORBRow {
+  qint64 RowID = 0;
+  TORBRowState RowState = TORBRowState::Unchanged;
+  TORBRowState PriorState = TORBRowState::Detached;
+  QList<QVariant> Original;
+  QList<QVariant> Current;
+};
+
+// What the storages read and write: structure plus every row, deleted ones included.
+struct TORBTableData {
+  QString Name;
+  QList<TORBColumn> Columns;
+  QList<TORBRow> Rows;
+};
+
+// Storage helpers shared by the table and its storages.
+bool ORBIsLateType(TORBDataType AType);      // Blob/Memo/byte strings: written last
+QString ORBDataTypeName(TORBDataType AType);  // "AnsiString"; "" for Unknown
+TORBDataType ORBDataTypeFromName(const QString &AName);  // Unknown when not a type name
+// Converts a value to the column type's canonical QVariant; raises EORBError when impossible.
+QVariant ORBNormalizeValue(TORBDataType AType, const QVariant &AValue);
+
 class TORBMemTable {
 public:
   TORBMemTable();
@@ -93,6 +118,11 @@ public:
 
   // Appends the structure (when this table has none) and the rows of ASource.
   void AppendFrom(const TORBMemTable &ASource);
+
+  // Whole-table access for the storages and the transport.
+  const TORBTableData &Data() const;
+  void SetData(TORBTableData AData);  // replaces structure and rows, opens the table
+  int DeletedCount() const;           // deleted rows kept for the change journal
 
 private:
   struct TPrivate;

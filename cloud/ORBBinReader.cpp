@@ -1,0 +1,292 @@
+// Reading side of TORBBinStorage, plus the code page and day-number helpers.
+#include "ORBBinStorage.h"
+#include "ORBBinValues.h"
+
+#include <QDate>
+#include <QHash>
+
+namespace {
+
+[[noreturn]] void Fail(const QString &AMsg) {
+  throw EORBError(QStringLiteral("Binary storage: ") + AMsg);
+}
+
+constexpr int CMaxDepth = 32;  // real files nest 6 deep; hostile ones must not blow the stack
+
+// Windows-1252 characters 0x80..0x9F; the five unused codes map to the C1 controls, as the
+// platform's converter does, so they survive a round trip.
+const char16_t C1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+TORBRowState RowStateFromId(const QString &AId) {
+  static const QHash<QString, TORBRowState> CStates = {
+      {QStringLiteral("rsunchanged"), TORBRowState::Unchanged},
+      {QStringLiteral("rsinserted"), TORBRowState::Inserted},
+      {QStringLiteral("rsmodified"), TORBRowState::Modified},
+      {QStringLiteral("rsdeleted"), TORBRowState::Deleted},
+      {QStringLiteral("rsdetached"), TORBRowState::Detached}};
+  const auto It = CStates.constFind(AId.toLower());
+  if (It == CStates.constEnd())
+    Fail(QStringLiteral("unknown row state \"%1\"").arg(AId));
+  return *It;
+}
+
+enum class TKind { Bool, Int, Int64, Float, Str, Enum };
+TKind KindOf(const QString &AName);
+
+class TReader {
+public:
+  TReader(const QByteArray &AData, qsizetype ABodyEnd) : FIn(AData, 12, ABodyEnd) {}
+  QHash<int, QString> FDict;
+  TORBBinIn FIn;
+
+  QString Dict(int AIndex) const {
+    const auto It = FDict.constFind(AIndex);
+    if (It == FDict.constEnd())
+      Fail(QStringLiteral("name index %1 out of range").arg(AIndex));
+    return *It;
+  }
+  bool NextIsChild() { return FIn.Peek() == 0xFF; }
+  bool NextIsEnd() {
+    if (FIn.Peek() != 0xFE)
+      return false;
+    FIn.U8();
+    return true;
+  }
+  QString BeginObject() {
+    if (FIn.U8() != 0xFF)
+      Fail(QStringLiteral("object expected"));
+    return Dict(FIn.U8());
+  }
+  // Reads one property; the name decides how the value is laid out.
+  QPair<QString, QVariant> Property() {
+    const QString Name = Dict(FIn.U16());
+    switch (KindOf(Name)) {
+    case TKind::Bool: return {Name, FIn.U8() != 0};
+    case TKind::Int: return {Name, qint64(qint32(FIn.U32()))};
+    case TKind::Int64: return {Name, qint64(FIn.U64())};
+    case TKind::Float: return {Name, FIn.U64()};
+    case TKind::Str: return {Name, TORBBinValues::FromUtf16(FIn.Bytes(FIn.U32()))};
+    case TKind::Enum: return {Name, Dict(FIn.U16())};
+    }
+    return {};
+  }
+  void SkipObject(int ADepth) {  // after BeginObject
+    if (ADepth > CMaxDepth)
+      Fail(QStringLiteral("objects nested too deep"));
+    while (!NextIsEnd()) {
+      if (NextIsChild()) {
+        BeginObject();
+        SkipObject(ADepth + 1);
+      } else {
+        Property();
+      }
+    }
+  }
+
+  TORBColumn Column() {
+    TORBColumn C;
+    C.AllowNull = false;  // flags are written only when true
+    while (!NextIsEnd()) {
+      if (NextIsChild()) {
+        BeginObject();
+        SkipObject(5);
+        continue;
+      }
+      const auto [Name, V] = Property();
+      if (Name == QLatin1String("Name")) C.Name = V.toString();
+      else if (Name == QLatin1String("DataType")) {
+        const QString Id = V.toString();
+        C.DataType = Id.startsWith(QLatin1String("dt")) ? ORBDataTypeFromName(Id.mid(2))
+                                                         : TORBDataType::Unknown;
+        if (C.DataType == TORBDataType::Unknown)
+          Fail(QStringLiteral("unsupported data type \"%1\"").arg(Id));
+      } else if (Name == QLatin1String("Precision")) C.Precision = V.toInt();
+      else if (Name == QLatin1String("Scale")) C.Scale = V.toInt();
+      else if (Name == QLatin1String("Size")) C.Size = V.toInt();
+      else if (Name == QLatin1String("AllowNull")) C.AllowNull = V.toBool();
+      else if (Name == QLatin1String("FixedLen")) C.FixedLen = V.toBool();
+    }
+    if (C.DataType == TORBDataType::Unknown)
+      Fail(QStringLiteral("column \"%1\" without data type").arg(C.Name));
+    return C;
+  }
+
+  QList<QVariant> Version(const QList<TORBColumn> &ACols) {
+    QList<QVariant> Values(ACols.size());
+    while (!NextIsEnd()) {
+      if (NextIsChild())
+        Fail(QStringLiteral("object inside row values"));
+      const int Col = FIn.U16();
+      if (Col >= ACols.size())
+        Fail(QStringLiteral("column index %1 out of range").arg(Col));
+      Values[Col] = TORBBinValues::Read(FIn, ACols[Col].DataType);
+    }
+    return Values;
+  }
+
+  bool Row(const QList<TORBColumn> &ACols, TORBRow &R) {
+    QList<QVariant> Orig, Cur;
+    bool HasOrig = false, HasCur = false;
+    while (!NextIsEnd()) {
+      if (NextIsChild()) {
+        const QString Obj = BeginObject();
+        if (Obj == QLatin1String("Original")) { Orig = Version(ACols); HasOrig = true; }
+        else if (Obj == QLatin1String("Current")) { Cur = Version(ACols); HasCur = true; }
+        else if (Obj == QLatin1String("Proposed")) Version(ACols);
+        else SkipObject(6);
+        continue;
+      }
+      const auto [Name, V] = Property();
+      if (Name == QLatin1String("RowID")) R.RowID = V.toLongLong();
+      else if (Name == QLatin1String("RowState")) R.RowState = RowStateFromId(V.toString());
+      else if (Name == QLatin1String("RowPriorState")) R.PriorState = RowStateFromId(V.toString());
+    }
+    if (!HasOrig && !HasCur)
+      Fail(QStringLiteral("row %1 without values").arg(R.RowID));
+    switch (R.RowState) {
+    case TORBRowState::Modified:
+      R.Original = HasOrig ? Orig : Cur;
+      R.Current = HasCur ? Cur : Orig;
+      break;
+    case TORBRowState::Deleted: R.Original = HasOrig ? Orig : Cur; break;
+    case TORBRowState::Detached: return false;
+    default: R.Current = HasCur ? Cur : Orig;
+    }
+    return true;
+  }
+
+  void Table(TORBTableData &T) {
+    while (!NextIsEnd()) {
+      if (!NextIsChild()) {
+        const auto [Name, V] = Property();
+        if (Name == QLatin1String("Name")) T.Name = V.toString();
+        continue;
+      }
+      const QString Obj = BeginObject();
+      if (Obj == QLatin1String("ColumnList")) {
+        while (!NextIsEnd()) {
+          if (!NextIsChild()) { Property(); continue; }
+          if (BeginObject() != QLatin1String("Column")) Fail(QStringLiteral("column expected"));
+          T.Columns.append(Column());
+        }
+      } else if (Obj == QLatin1String("RowList")) {
+        while (!NextIsEnd()) {
+          if (!NextIsChild()) { Property(); continue; }
+          if (BeginObject() != QLatin1String("Row")) Fail(QStringLiteral("row expected"));
+          TORBRow R;
+          if (Row(T.Columns, R))
+            T.Rows.append(R);
+        }
+      } else {
+        SkipObject(3);
+      }
+    }
+  }
+
+  TORBTableData Manager() {
+    if (BeginObject() != QLatin1String("Manager"))
+      Fail(QStringLiteral("no manager object"));
+    TORBTableData First;
+    bool Found = false;
+    while (!NextIsEnd()) {
+      if (!NextIsChild()) { Property(); continue; }
+      if (BeginObject() != QLatin1String("TableList")) { SkipObject(1); continue; }
+      while (!NextIsEnd()) {
+        if (!NextIsChild()) { Property(); continue; }
+        if (BeginObject() != QLatin1String("Table")) { SkipObject(2); continue; }
+        TORBTableData T;
+        Table(T);
+        if (!Found) { First = std::move(T); Found = true; }
+      }
+    }
+    if (!Found)
+      Fail(QStringLiteral("no table"));
+    return First;
+  }
+};
+
+TKind KindOf(const QString &AName) {
+  static const QHash<QString, TKind> CKinds = [] {
+    QHash<QString, TKind> H;
+    for (const char *N : {"Name", "SourceName", "Caption", "Expression", "OriginTabName",
+                          "OriginColName", "SourceDataTypeName", "SourceDirectory",
+                          "SourceGenerator"})
+      H.insert(QString::fromLatin1(N), TKind::Str);
+    for (const char *N : {"SourceID", "TabID", "MinimumCapacity", "Precision", "Scale", "Size",
+                          "AutoIncrementSeed", "AutoIncrementStep", "SourcePrecision",
+                          "SourceScale", "SourceSize", "RowID"})
+      H.insert(QString::fromLatin1(N), TKind::Int);
+    for (const char *N : {"DataType", "SourceDataType", "RowState", "RowPriorState"})
+      H.insert(QString::fromLatin1(N), TKind::Enum);
+    for (const char *N :
+         {"EnforceConstraints", "CheckNotNull", "CheckReadOnly", "Enforce", "Searchable",
+          "AllowNull", "FixedLen", "BlobData", "ReadOnly", "AutoInc", "ROWID", "Default",
+          "RowVersion", "Internal", "Calculated", "Volatile", "Unnamed", "Virtual", "Base",
+          "Expr", "AutoIncrement", "OAllowNull", "OUnique", "OReadOnly", "OInUpdate",
+          "OInWhere", "OInKey", "OAfterInsChanged", "OAfterUpdChanged"})
+      H.insert(QString::fromLatin1(N), TKind::Bool);
+    return H;
+  }();
+  const auto It = CKinds.constFind(AName);
+  // The value of an unknown property has no length we could skip by.
+  if (It == CKinds.constEnd())
+    Fail(QStringLiteral("unknown property \"%1\"").arg(AName));
+  return *It;
+}
+
+} // namespace
+
+TORBTableData TORBBinStorage::Load(const QByteArray &AData) {
+  if (AData.size() < 12 || !AData.startsWith("ADBS"))
+    Fail(QStringLiteral("not a binary table storage"));
+  TORBBinIn Head(AData, 4, 12);
+  const quint16 Version = Head.U16();
+  Head.U16();  // padding: undefined content
+  const quint32 DictAt = Head.U32();
+  if (Version < 11 || Version > 15)
+    Fail(QStringLiteral("unsupported stream version %1").arg(Version));
+  if (DictAt < 12 || DictAt > quint32(AData.size()))
+    Fail(QStringLiteral("dictionary offset out of range"));
+  TReader R(AData, DictAt);
+  TORBBinIn Dict(AData, DictAt, AData.size());
+  int Index = 0;
+  while (!Dict.AtEnd()) {
+    while ((Index & 0xFF) >= 0xFE)  // indexes that would read as object markers are unused
+      ++Index;
+    R.FDict.insert(Index++, TORBBinValues::FromUtf16(Dict.Bytes(Dict.U16())));
+  }
+  return R.Manager();
+}
+
+QByteArray TORBBinStorage::ToAnsi(const QString &AText) {
+  QByteArray R(AText.size(), Qt::Uninitialized);
+  for (qsizetype I = 0; I < AText.size(); ++I) {
+    const char16_t C = AText[I].unicode();
+    char B = '?';
+    if (C < 0x80 || (C >= 0xA0 && C <= 0xFF)) {
+      B = char(C);
+    } else {
+      for (int K = 0; K < 32; ++K)
+        if (C1252High[K] == C)
+          B = char(0x80 + K);
+    }
+    R[I] = B;
+  }
+  return R;
+}
+
+QString TORBBinStorage::FromAnsi(const QByteArray &ABytes) {
+  QString R(ABytes.size(), Qt::Uninitialized);
+  for (qsizetype I = 0; I < ABytes.size(); ++I) {
+    const quint8 B = quint8(ABytes[I]);
+    R[I] = (B >= 0x80 && B < 0xA0) ? QChar(C1252High[B - 0x80]) : QChar(B);
+  }
+  return R;
+}
+
+// QDate's Julian day of 0001-01-01 is 1721426; the storages count that day as 1.
+qint64 TORBBinStorage::DayNumber(const QDate &ADate) { return ADate.toJulianDay() - 1721425; }
+QDate TORBBinStorage::DateFromDayNumber(qint64 ADay) { return QDate::fromJulianDay(ADay + 1721425); }
