@@ -1,0 +1,367 @@
+#include "CloudSim.h"
+#include "CloudSimBroker.h"
+#include "CloudSimContent.h"
+
+#include <QCoreApplication>
+#include <QStringDecoder>
+#include <cstdio>
+
+namespace {
+const QString KDefaultLayoutTopic = QStringLiteral("/MODELO/EEJJALB6U2IFK33/LAYOUT");
+const QString KVersionTopic = QStringLiteral("/App/Torvane/Versao/Windows");
+const QString KTokenTopic = QStringLiteral("/IoT/TOKEN");
+constexpr int KStreamIntervalMs = 20;
+
+// Decodes strictly; a payload that is not UTF-8 gives no text at all.
+bool Utf8(const QByteArray &AData, QString &AText) {
+  QStringDecoder D(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  AText = D.decode(AData);
+  return !D.hasError();
+}
+
+// A device topic must be one level under /IoT/ and name no wildcard, or a registration could
+// make the simulator publish on another machine's topics.
+bool ValidDeviceTopic(const QString &ATopic) {
+  if (!ATopic.startsWith(QLatin1String("/IoT/")) || ATopic.size() > 200)
+    return false;
+  const QString Id = ATopic.mid(5);
+  return !Id.isEmpty() && !Id.contains('/') && !Id.contains('+') && !Id.contains('#') &&
+         Id != QLatin1String("TOKEN") && Id != QLatin1String("PREFIXO");
+}
+} // namespace
+
+TCloudSim::TCloudSim(const TCloudSimOptions &AOptions, QObject *AParent)
+    : QObject(AParent), FOptions(AOptions), FBroker(new TCloudSimBroker(this)),
+      FRng(AOptions.Seed) {
+  FFleet.Build(FOptions.Machines, FOptions.Seed, FOptions.Serials);
+  connect(FBroker, &TCloudSimBroker::Connected, this, &TCloudSim::BrokerConnected);
+  connect(FBroker, &TCloudSimBroker::ConnectionLost, this, &TCloudSim::BrokerLost);
+  connect(FBroker, &TCloudSimBroker::MessageReceived, this, &TCloudSim::MessageReceived);
+  FStreamTimer.setInterval(KStreamIntervalMs);
+  connect(&FStreamTimer, &QTimer::timeout, this, &TCloudSim::StreamTick);
+  FLateTimer.setInterval(20);
+  connect(&FLateTimer, &QTimer::timeout, this, &TCloudSim::FlushLate);
+  FDropTimer.setSingleShot(true);
+  connect(&FDropTimer, &QTimer::timeout, this, [this] {
+    Out(QStringLiteral("drop: closing the broker connection"));
+    FBroker->Drop();
+  });
+  FBarrierTopic = QStringLiteral("/cloudsim/ready/%1").arg(QRandomGenerator::global()->generate());
+}
+
+TCloudSim::~TCloudSim() = default;
+
+bool TCloudSim::Start(QString &AError) {
+  if (!FOptions.TokenLog.isEmpty()) {
+    FTokenLog.setFileName(FOptions.TokenLog);
+    if (!FTokenLog.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+      AError = QStringLiteral("cannot open %1: %2").arg(FOptions.TokenLog, FTokenLog.errorString());
+      return false;
+    }
+  }
+  if (!FOptions.MariaDB.isEmpty()) {
+    AError = QStringLiteral("--mariadb: the SQL responder is not built in yet");
+    return false;
+  }
+  FClock.start();
+  return FBroker->Start(FOptions.Host, FOptions.Port, FOptions.User, FOptions.Password, AError);
+}
+
+void TCloudSim::Out(const QString &ALine) {
+  const QByteArray L = ALine.toUtf8() + '\n';
+  std::fwrite(L.constData(), 1, size_t(L.size()), stdout);
+  std::fflush(stdout);
+}
+
+void TCloudSim::BrokerConnected() {
+  Out(QStringLiteral("connected to %1:%2").arg(FOptions.Host).arg(FOptions.Port));
+  // Clean session: every connection subscribes again.
+  FBroker->Subscribe(QStringLiteral("/IoT/+/SUBSCRIBE"), 1);
+  FBroker->Subscribe(QStringLiteral("/IoT/+/GET"), 0);
+  FBroker->Subscribe(KTokenTopic, 1);
+  if (!FRetainedDone) {
+    PublishRetained();
+    FRetainedDone = true;
+  }
+  if (!FReady) {
+    // The broker handles one connection's packets in order: when this marker comes back,
+    // the subscriptions and the retained content above are in place.
+    FBroker->Subscribe(FBarrierTopic, 0);
+    FBroker->Publish(FBarrierTopic, "ready", 0, false);
+  }
+  FLastTick = FClock.elapsed();
+  FStreamTimer.start();
+  if (FOptions.Late)
+    FLateTimer.start();
+  ArmDrop();
+}
+
+void TCloudSim::BrokerLost() {
+  Out(QStringLiteral("connection lost"));
+  FStreamTimer.stop();
+}
+
+void TCloudSim::ArmDrop() {
+  if (FOptions.Drop)
+    FDropTimer.start(1500 + int(FRng.bounded(3000)));
+}
+
+void TCloudSim::PublishRetained() {
+  FBroker->Publish(KVersionTopic, FOptions.VersionText.toUtf8(), 1, true);
+  FBroker->Publish(KDefaultLayoutTopic, CloudSimContent::DefaultLayout().toUtf8(), 1, true);
+  for (const TSimModel &M : FFleet.Models())
+    PublishModelContent(M);
+  for (auto It = FFleet.Prefixes().cbegin(); It != FFleet.Prefixes().cend(); ++It)
+    FBroker->Publish("/IoT/PREFIXO/" + It.key(), It.value().toUtf8(), 1, true);
+  for (const TSimMachine &M : FFleet.Machines())
+    PublishMachineContent(M);
+}
+
+void TCloudSim::PublishPhoto(const QString &ATopic, quint32 ASeed) {
+  FBroker->Publish(ATopic, CloudSimContent::Base64Lines(CloudSimContent::DrawPhotoPng(ASeed)), 1, true);
+}
+
+void TCloudSim::PublishModelContent(const TSimModel &AModel) {
+  const QString Base = "/MODELO/" + AModel.ID;
+  // The default model's layout topic is the default-layout topic, published once above.
+  if (AModel.ID != TSimFleet::DefaultModel())
+    FBroker->Publish(Base + "/LAYOUT", AModel.Layout.toUtf8(), 1, true);
+  PublishPhoto(Base + "/FOTO", AModel.Seed);
+}
+
+QString TCloudSim::LayoutTopic(const TSimMachine &AMachine) const {
+  switch (AMachine.Kind) {
+  case TSimKind::Padrao:
+    return KDefaultLayoutTopic;
+  case TSimKind::PorSerial:
+    return "/IoT/" + AMachine.Serial + "/LAYOUT";
+  default:
+    return "/MODELO/" + AMachine.ModeloID + "/LAYOUT";
+  }
+}
+
+QString TCloudSim::PhotoTopic(const TSimMachine &AMachine) const {
+  if (AMachine.Kind == TSimKind::Padrao || AMachine.Kind == TSimKind::PorSerial)
+    return "/IoT/" + AMachine.Serial + "/FOTO";
+  return "/MODELO/" + AMachine.ModeloID + "/FOTO";
+}
+
+void TCloudSim::PublishMachineContent(const TSimMachine &AMachine) {
+  const QString Base = "/IoT/" + AMachine.Serial;
+  const TSimModel *Model = FFleet.Model(AMachine.ModeloID);
+  const QString ModeloNome = Model ? Model->Nome : QStringLiteral("Sensor IoT");
+  FBroker->Publish(Base + "/INFO", QStringLiteral("%1;0;%2;1").arg(AMachine.Nome, ModeloNome).toUtf8(), 1, true);
+  switch (AMachine.Kind) {
+  case TSimKind::PorSerial:
+    FBroker->Publish(Base + "/LAYOUT", AMachine.Layout.toUtf8(), 1, true);
+    PublishPhoto(Base + "/FOTO", AMachine.Seed);
+    break;
+  case TSimKind::Padrao:
+    PublishPhoto(Base + "/FOTO", AMachine.Seed);
+    for (const char *K : {"C1", "D1", "HORIMETRO"})
+      FBroker->Publish(Base + "/" + QLatin1String(K), AMachine.Values.value(QLatin1String(K)).toUtf8(), 1, true);
+    break;
+  case TSimKind::ModeloT:
+    FBroker->Publish(Base + "/MODELO", AMachine.ModeloID.toUtf8(), 1, true);
+    break;
+  case TSimKind::ModeloPrefixo:
+    break;  // the prefix answer is published per prefix
+  }
+}
+
+void TCloudSim::Emit(const QString &ATopic, const QByteArray &APayload, bool ARetain) {
+  const int Copies = FOptions.Duplicate ? 2 : 1;
+  for (int I = 0; I < Copies; ++I) {
+    if (FOptions.Late)
+      FLate.emplace(FClock.elapsed() + FRng.bounded(1500), TLate{ATopic, APayload, ARetain});
+    else
+      Send(ATopic, APayload, ARetain);
+  }
+}
+
+void TCloudSim::Send(const QString &ATopic, const QByteArray &APayload, bool ARetain) {
+  FBroker->Publish(ATopic, APayload, ARetain ? 1 : 0, ARetain);
+}
+
+void TCloudSim::FlushLate() {
+  const qint64 Now = FClock.elapsed();
+  while (!FLate.empty() && FLate.begin()->first <= Now) {
+    const TLate L = FLate.begin()->second;
+    FLate.erase(FLate.begin());
+    Send(L.Topic, L.Payload, L.Retain);
+  }
+}
+
+void TCloudSim::MessageReceived(const QString &ATopic, const QByteArray &APayload) {
+  if (ATopic == FBarrierTopic) {
+    if (!FReady) {
+      FReady = true;
+      Out(QStringLiteral("cloudsim ready"));
+    }
+    return;
+  }
+  if (ATopic == KTokenTopic) {
+    HandleToken(APayload);
+    return;
+  }
+  const QStringList T = ATopic.split('/');
+  if (T.size() != 4 || T[1] != QLatin1String("IoT"))
+    return;
+  if (T[3] == QLatin1String("SUBSCRIBE"))
+    HandleRegistration(T[2], APayload);
+  else if (T[3] == QLatin1String("GET"))
+    HandleGet(T[2], APayload);
+}
+
+void TCloudSim::HandleRegistration(const QString &ASerial, const QByteArray &APayload) {
+  QString Text;
+  if (APayload.isEmpty() || !Utf8(APayload, Text))
+    return;  // a cleared retained registration, or bytes that are not text
+  const QString DeviceTopic = Text.section('|', 0, 0);
+  if (!ValidDeviceTopic(DeviceTopic)) {
+    Out(QStringLiteral("ignored registration of %1: bad device topic").arg(ASerial));
+    return;
+  }
+  const bool Known = FFleet.Find(ASerial) != nullptr;
+  TSimMachine &M = FFleet.Ensure(ASerial);
+  if (!Known) {
+    if (const TSimModel *Model = FFleet.Model(M.ModeloID))
+      PublishModelContent(*Model);
+    if (M.Kind == TSimKind::ModeloPrefixo)
+      FBroker->Publish("/IoT/PREFIXO/" + ASerial.left(2), M.ModeloID.toUtf8(), 1, true);
+    PublishMachineContent(M);
+  }
+  if (!M.DeviceTopics.contains(DeviceTopic)) {
+    if (M.DeviceTopics.isEmpty())
+      FRegistered.push_back(&M);
+    M.DeviceTopics.insert(DeviceTopic);
+    Out(QStringLiteral("registered %1 %2").arg(ASerial, DeviceTopic));
+  }
+  // The installation sees the machine's state at once instead of at its next change.
+  SendStatus(M);
+  if (M.Alarm)
+    SendAlarm(M);
+}
+
+void TCloudSim::HandleGet(const QString &ASerial, const QByteArray &APayload) {
+  TSimMachine *M = FFleet.Find(ASerial);
+  QString Key;
+  if (!M || !Utf8(APayload, Key))
+    return;
+  Key = Key.trimmed();
+  if (Key.startsWith('_'))
+    Key.remove(0, 1);
+  if (Key.isEmpty() || Key.contains('|'))
+    return;
+  auto It = M->Values.find(Key);
+  if (It == M->Values.end())
+    It = M->Values.insert(Key, CloudSimContent::ValueFor(Key, M->Seed, M->Tick));
+  Emit("/IoT/" + ASerial + "/DADOS", (Key + "|" + *It).toUtf8());
+}
+
+void TCloudSim::HandleToken(const QByteArray &APayload) {
+  // One payload, one line: line breaks inside it are written escaped.
+  QString Line = QString::fromUtf8(APayload);
+  Line.replace('\\', QLatin1String("\\\\")).replace('\r', QLatin1String("\\r")).replace('\n', QLatin1String("\\n"));
+  Out("token " + Line);
+  if (FTokenLog.isOpen()) {
+    FTokenLog.write(Line.toUtf8() + '\n');
+    FTokenLog.flush();
+  }
+}
+
+void TCloudSim::SendStatus(const TSimMachine &AMachine) {
+  const QByteArray Line = QStringLiteral("STATUS|%1|%2").arg(AMachine.Serial).arg(AMachine.Status).toUtf8();
+  for (const QString &Topic : AMachine.DeviceTopics)
+    Emit(Topic, Line);
+}
+
+void TCloudSim::SendAlarm(const TSimMachine &AMachine) {
+  const QString Text = AMachine.Alarm ? QStringLiteral("Spindle overload") : QStringLiteral("NORMAL");
+  const QByteArray Line = QStringLiteral("ALARME|%1|%2").arg(AMachine.Serial, Text).toUtf8();
+  for (const QString &Topic : AMachine.DeviceTopics)
+    Emit(Topic, Line);
+}
+
+void TCloudSim::StreamTick() {
+  const qint64 Now = FClock.elapsed();
+  FBudget += FOptions.Rate * double(Now - FLastTick) / 1000.0;
+  FLastTick = Now;
+  // A stalled loop must not turn into one huge burst.
+  FBudget = qMin(FBudget, qMax(1.0, FOptions.Rate));
+  auto &All = FFleet.Machines();
+  while (FBudget >= 1.0 && !All.empty()) {
+    FBudget -= 1.0;
+    // Half of the stream goes to registered machines, so that a client following a few
+    // machines of a large fleet still sees them live.
+    TSimMachine &M = (!FRegistered.empty() && FRng.bounded(2) == 0)
+                         ? *FRegistered[FRng.bounded(quint32(FRegistered.size()))]
+                         : All[FRng.bounded(quint32(All.size()))];
+    if (FOptions.Malformed && FRng.bounded(4) == 0)
+      MalformedEvent(M);
+    else
+      StreamEvent(M);
+  }
+}
+
+void TCloudSim::StreamEvent(TSimMachine &AMachine) {
+  ++AMachine.Tick;
+  const int R = int(FRng.bounded(100));
+  const QString Base = "/IoT/" + AMachine.Serial;
+  if (R < 15) {
+    static const int KStates[] = {1, 1, 1, 0, 0, -1};
+    AMachine.Status = KStates[FRng.bounded(6)];
+    SendStatus(AMachine);
+  } else if (R < 22) {
+    AMachine.Alarm = !AMachine.Alarm;
+    SendAlarm(AMachine);
+    if (!AMachine.AlarmQueue.isEmpty())
+      Emit(Base + "/" + AMachine.AlarmQueue,
+           AMachine.Alarm ? QByteArray("Spindle overload") : QByteArray("[vazio]"));
+  } else if (R < 40 && AMachine.Kind == TSimKind::Padrao) {
+    static const char *const KTopics[] = {"C1", "D1", "HORIMETRO"};
+    const QString Key = QLatin1String(KTopics[FRng.bounded(3)]);
+    const QString V = CloudSimContent::ValueFor(Key, AMachine.Seed, AMachine.Tick);
+    AMachine.Values[Key] = V;
+    Emit(Base + "/" + Key, V.toUtf8(), true);
+  } else if (!AMachine.Keys.isEmpty()) {
+    const QString Key = AMachine.Keys[FRng.bounded(quint32(AMachine.Keys.size()))];
+    const QString V = CloudSimContent::ValueFor(Key, AMachine.Seed, AMachine.Tick);
+    AMachine.Values[Key] = V;
+    Emit(Base + "/DADOS", ("_" + Key + "|" + V).toUtf8());
+  }
+}
+
+void TCloudSim::MalformedEvent(TSimMachine &AMachine) {
+  const QString Base = "/IoT/" + AMachine.Serial;
+  const QString Device = AMachine.DeviceTopics.isEmpty() ? QString() : *AMachine.DeviceTopics.cbegin();
+  // Malformed copies are never retained: the good retained content stays on the broker.
+  switch (FRng.bounded(8)) {
+  case 0:  // not UTF-8
+    Emit(Device.isEmpty() ? Base + "/DADOS" : Device,
+         QByteArray("STATUS|") + AMachine.Serial.toUtf8() + "|\xff\xfe\xc3");
+    break;
+  case 1:  // missing fields
+    Emit(Device.isEmpty() ? Base + "/DADOS" : Device, ("STATUS|" + AMachine.Serial).toUtf8());
+    break;
+  case 2:
+    Emit(Base + "/DADOS", FRng.bounded(2) ? QByteArray() : QByteArray("_"));
+    break;
+  case 3:
+    Emit(Base + "/INFO", QByteArray("only a name"));
+    break;
+  case 4:  // bad Base64
+    Emit(PhotoTopic(AMachine), QByteArray("@@not*base64!!\r\n%%"));
+    break;
+  case 5:  // Base64 of bytes that are no picture
+    Emit(PhotoTopic(AMachine), CloudSimContent::Base64Lines("\x89PNG\r\n\x1a\n but no picture"));
+    break;
+  case 6:  // garbage layout; never on the default-layout topic shared by every client
+    if (AMachine.Kind != TSimKind::Padrao)
+      Emit(LayoutTopic(AMachine), QByteArray("x;y|;;;|Grupo;K;T;abc|\xff\xfe;;;5|||"));
+    break;
+  default:
+    Emit(Base + "/C1", QByteArray("\xc3\x28"));
+    break;
+  }
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The simulated machines and models. A serial's first letter decides where its layout and
+// photo come from, the same way the client decides it: P per serial, M and S the standard
+// sensor layout, T a model named on "/IoT/<serial>/MODELO", any other letter a model named
+// per two-letter prefix on "/IoT/PREFIXO/<prefix>".
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+enum class TSimKind { Padrao, PorSerial, ModeloT, ModeloPrefixo };
+
+struct TSimModel {
+  QString ID;
+  QString Nome;
+  QString Layout;
+  quint32 Seed = 0;
+};
+
+struct TSimMachine {
+  QString Serial;
+  QString Nome;
+  TSimKind Kind = TSimKind::Padrao;
+  QString ModeloID;    // empty for per-serial and standard machines
+  QString Layout;      // the layout this machine shows (its own or its model's)
+  QString AlarmQueue;  // topic segment of the layout's alarm block, may be empty
+  QStringList Keys;    // data keys of the layout
+  QHash<QString, QString> Values;
+  quint32 Seed = 0;
+  quint64 Tick = 0;
+  int Status = 1;      // -1 off, 0 stopped, 1 running
+  bool Alarm = false;
+  QSet<QString> DeviceTopics;  // installations that registered this machine
+};
+
+class TSimFleet {
+public:
+  static QString DefaultSerial() { return QStringLiteral("TC9MYVUY"); }
+  static QString DefaultModel() { return QStringLiteral("EEJJALB6U2IFK33"); }
+  static TSimKind KindOf(const QString &ASerial);
+
+  // The default machine, then AExtra, then generated serials until ACount machines exist.
+  void Build(int ACount, quint32 ASeed, const QStringList &AExtra);
+  // The machine with this serial, created on demand (the user may type any serial).
+  TSimMachine &Ensure(const QString &ASerial);
+  TSimMachine *Find(const QString &ASerial);
+
+  std::deque<TSimMachine> &Machines() { return FMachines; }
+  const QHash<QString, TSimModel> &Models() const { return FModels; }
+  // Prefix -> model id of the machines named per prefix.
+  const QHash<QString, QString> &Prefixes() const { return FPrefixes; }
+  const TSimModel *Model(const QString &AID) const;
+
+private:
+  TSimModel &ModelFor(const QString &AID, quint32 ASeed);
+  QString NewSerial(int AIndex);
+
+  std::deque<TSimMachine> FMachines;  // stable addresses: machines are never removed
+  QHash<QString, qsizetype> FIndex;
+  QHash<QString, TSimModel> FModels;
+  QHash<QString, QString> FPrefixes;
+  quint32 FSeed = 1;
+  int FModelPool = 4;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// Command line of the simulator.
+#include <QString>
+#include <QStringList>
+
+struct TCloudSimOptions {
+  QString Host;
+  int Port = 0;
+  QString User;
+  QString Password;
+  int Machines = 20;
+  double Rate = 20.0;  // device-stream messages per second, whole fleet
+  quint32 Seed = 1;
+  bool Malformed = false;
+  bool Duplicate = false;
+  bool Late = false;
+  bool Drop = false;
+  QString VersionText;
+  QString TokenLog;
+  QStringList Serials;  // machines that must exist besides the generated ones
+  QString MariaDB;      // host:port:user:password:database, empty = no SQL responder
+  bool PrintCredentials = false;
+};
+
+// Parses AArgs (program name first). Returns false with AError set on a bad command line.
+bool ParseCloudSimOptions(const QStringList &AArgs, TCloudSimOptions &AOptions, QString &AError);
