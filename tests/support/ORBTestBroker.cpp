@@ -57,6 +57,10 @@ TORBTestBroker::TORBTestBroker() {
   AddUser(pw, ORBDeploy::CloudUser, ORBDeploy::CloudPassword, true);
   AddUser(pw, ORBDeploy::LocalUser, ORBDeploy::LocalPassword, false);
   AddUser(pw, ORBDeploy::AltUser, ORBDeploy::AltPassword, false);
+  // mosquitto started as root drops to its own user: it must be able to read our files.
+  QFile::setPermissions(FDir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+  QFile::setPermissions(pw, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
   QFile conf(FDir->filePath(QStringLiteral("mosquitto.conf")));
   conf.open(QIODevice::WriteOnly);
   conf.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous false\npassword_file %2\n"

@@ -1,0 +1,217 @@
+// The machine registry and its local file: first start, round trip, deleting everything,
+// corrupt files, over-long texts and the atomic replacement of the file.
+#include "ORBErrors.h"
+#include "ORBMemTable.h"
+#include "UDM.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TstRegistry : public QObject {
+  Q_OBJECT
+  QTemporaryDir FDir;
+  int FN = 0;
+  QString NovoArquivo() { return FDir.filePath(QStringLiteral("sub%1/mtbMaquinas.xml").arg(++FN)); }
+  static std::unique_ptr<TDataModulePrincipal> Abrir(const QString &AArquivo) {
+    auto dm = std::make_unique<TDataModulePrincipal>(nullptr, AArquivo);
+    dm->TimerConexao->stop();
+    return dm;
+  }
+  static TMaquina *Nova(const QString &ASerial, const QString &ANome = {}) {
+    auto *m = new TMaquina;
+    m->SetSerial(ASerial);
+    m->SetNome(ANome);
+    return m;
+  }
+  static QByteArray Ler(const QString &AArquivo) {
+    QFile f(AArquivo);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }
+
+private slots:
+  void firstStart() {
+    const QString arq = NovoArquivo();
+    auto dm = Abrir(arq);
+    QVERIFY(dm->Fprimeiravez);
+    QCOMPARE(int(dm->Maquinas().size()), 1);
+    TMaquina *m = dm->Maquinas().front().get();
+    QCOMPARE(m->Serial(), QStringLiteral("TC9MYVUY"));
+    QCOMPARE(m->Nome(), QStringLiteral("MAZAK_blocoA"));
+    QCOMPARE(m->ModeloNome(), QStringLiteral("Padrão"));
+    QVERIFY(!m->Foto().isNull());
+    QVERIFY(!QFile::exists(arq));  // nothing is written until the user adds a machine
+    QVERIFY(dm->MaquinasTag() != 0);
+    dm->MaquinaAdicionar(Nova("S1", "Lathe"));
+    dm.reset();
+    auto again = Abrir(arq);
+    QVERIFY(!again->Fprimeiravez);
+    QCOMPARE(int(again->Maquinas().size()), 2);
+    QCOMPARE(again->Maquinas()[0]->Serial(), QStringLiteral("TC9MYVUY"));
+    QCOMPARE(again->Maquinas()[1]->Serial(), QStringLiteral("S1"));
+  }
+
+  void roundTripKeepsStoredFieldsOnly() {
+    const QString arq = NovoArquivo();
+    {
+      auto dm = Abrir(arq);
+      TMaquina *m = Nova("P100", "Fresadora ção €");
+      m->SetModeloNome("VF-2");
+      m->SetModeloID("M77");
+      m->SetInfoVersao("12");
+      m->SetEstrutura(QString::fromUtf8("Peça;PPH;PPH;5;|Dados;C1;C1;5;"));
+      m->SetPrefixoLayout("mlModelo");
+      m->SetStatus(TMaquinaStatus::Active);
+      QImage foto(5, 4, QImage::Format_ARGB32);
+      foto.fill(QColor(10, 20, 30));
+      m->Foto() = foto;
+      dm->MaquinaAdicionar(m);
+      TMaquina *semFoto = Nova("S2");
+      semFoto->Foto() = QImage();
+      dm->MaquinaAdicionar(semFoto);
+    }
+    auto dm = Abrir(arq);
+    TMaquina *m = dm->FindMachineBySerial("P100");
+    QVERIFY(m);
+    QCOMPARE(m->Nome(), QString::fromUtf8("Fresadora ção €"));
+    QCOMPARE(m->ModeloNome(), QStringLiteral("VF-2"));
+    QCOMPARE(m->ModeloID(), QStringLiteral("M77"));
+    QCOMPARE(m->InfoVersao(), QStringLiteral("12"));
+    QCOMPARE(m->Estrutura(), QString::fromUtf8("Peça;PPH;PPH;5;|Dados;C1;C1;5;"));
+    QCOMPARE(m->Foto().size(), QSize(5, 4));
+    QCOMPARE(m->Foto().pixelColor(2, 2), QColor(10, 20, 30));
+    // Live-only fields are not stored.
+    QVERIFY(m->PrefixoLayout().isEmpty());
+    QCOMPARE(m->GetLayout(), TMaquinaLayout::mlSerial);
+    QCOMPARE(m->Status(), TMaquinaStatus::Offline);
+    // An empty photo is stored as null and comes back as the default picture.
+    TMaquina *s2 = dm->FindMachineBySerial("S2");
+    QVERIFY(!s2->Foto().isNull());
+    QCOMPARE(s2->Foto(), dm->Maquinas()[0]->Foto());
+    // The file is our binary table storage with the documented columns.
+    TORBMemTable t;
+    t.LoadFromBinary(Ler(arq));
+    const char *cols[] = {"CHAVE", "MODELO", "MODELO_ID", "NOME", "FOTO", "FOTO_VERSAO", "LAYOUT"};
+    QCOMPARE(t.FieldCount(), 7);
+    for (int i = 0; i < 7; ++i)
+      QCOMPARE(t.Field(i).Name, QString::fromLatin1(cols[i]));
+    QCOMPARE(t.Field(0).DataType, TORBDataType::AnsiString);
+    QCOMPARE(t.Field(0).Size, 100);
+    QCOMPARE(t.Field(4).DataType, TORBDataType::Blob);
+    QCOMPARE(t.Field(6).DataType, TORBDataType::Memo);
+    QCOMPARE(t.RecordCount(), 3);
+  }
+
+  void deletingEverythingThenRestart() {
+    const QString arq = NovoArquivo();
+    {
+      auto dm = Abrir(arq);
+      dm->MaquinaAdicionar(Nova("S1"));
+      while (!dm->Maquinas().empty())
+        dm->MaquinaDeletar(dm->Maquinas().front().get());
+      QVERIFY(QFile::exists(arq));
+    }
+    auto dm = Abrir(arq);
+    QVERIFY(!dm->Fprimeiravez);
+    QCOMPARE(int(dm->Maquinas().size()), 1);
+    QCOMPARE(dm->Maquinas().front()->Serial(), QStringLiteral("TC9MYVUY"));
+  }
+
+  void tooLongTextFailsBeforeWriting() {
+    const QString arq = NovoArquivo();
+    auto dm = Abrir(arq);
+    dm->MaquinaAdicionar(Nova("S1"));
+    const QByteArray antes = Ler(arq);
+    QVERIFY_THROWS_EXCEPTION(EORBError, dm->MaquinaAdicionar(Nova(QString(101, 'X'))));
+    QCOMPARE(Ler(arq), antes);
+    // The machine stays for this run, and the tag moved so that screens redraw.
+    QVERIFY(dm->FindMachineBySerial(QString(101, 'X')));
+    QVERIFY(QDir(QFileInfo(arq).absolutePath()).entryList(QDir::Files).size() == 1);  // no temporary left
+    QVERIFY(dm->FindMachineBySerial(QString(100, 'Y')) == nullptr);
+    dm->MaquinaDeletar(dm->FindMachineBySerial(QString(101, 'X')));
+    dm->MaquinaAdicionar(Nova(QString(100, 'Y')));  // exactly the column size fits
+    QVERIFY(Ler(arq) != antes);
+  }
+
+  void corruptFileKeepsWhatWasRead_data() {
+    QTest::addColumn<int>("corte");  // bytes kept of a good file; -1 = garbage
+    QTest::newRow("garbage") << -1;
+    QTest::newRow("empty file") << 0;
+    QTest::newRow("header only") << 12;
+    QTest::newRow("half") << -2;
+  }
+  void corruptFileKeepsWhatWasRead() {
+    QFETCH(int, corte);
+    const QString arq = NovoArquivo();
+    {
+      auto dm = Abrir(arq);
+      for (int i = 0; i < 5; ++i)
+        dm->MaquinaAdicionar(Nova(QStringLiteral("S%1").arg(i)));
+    }
+    QByteArray bom = Ler(arq);
+    QByteArray ruim = corte == -1 ? QByteArray("this is not a table at all \x01\x02\x03") : corte == -2 ? bom.left(bom.size() / 2) : bom.left(corte);
+    {
+      QFile f(arq);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(ruim);
+    }
+    auto dm = Abrir(arq);
+    QVERIFY(!dm->Fprimeiravez);
+    QVERIFY(!dm->Maquinas().empty());  // what was read, or the default machine
+    for (const auto &m : dm->Maquinas())
+      QVERIFY(!m->Serial().isEmpty());
+    QCOMPARE(Ler(arq), ruim);  // untouched until the next save
+  }
+
+  void unreadablePhotoKeepsTheRow() {
+    const QString arq = NovoArquivo();
+    TORBMemTable t;
+    t.AddField("CHAVE", TORBDataType::AnsiString, 100);
+    t.AddField("NOME", TORBDataType::AnsiString, 100);
+    t.AddField("FOTO", TORBDataType::Blob);
+    t.Open();
+    for (const char *s : {"A1", "A2", "A3"}) {
+      t.Append();
+      t.SetValue("CHAVE", QString::fromLatin1(s));
+      t.SetValue("NOME", QStringLiteral("n"));
+      if (QByteArray(s) == "A2")
+        t.SetValue("FOTO", QByteArray("not a picture"));
+      t.Post();
+    }
+    QDir().mkpath(QFileInfo(arq).absolutePath());
+    QFile f(arq);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(t.SaveToBinary());
+    f.close();
+    auto dm = Abrir(arq);
+    QCOMPARE(int(dm->Maquinas().size()), 3);
+    QVERIFY(!dm->FindMachineBySerial("A2")->Foto().isNull());
+    QCOMPARE(dm->FindMachineBySerial("A3")->Nome(), QStringLiteral("n"));
+  }
+
+  void lookups() {
+    auto dm = Abrir(NovoArquivo());
+    dm->MaquinaAdicionar(Nova("AB1"));
+    dm->MaquinaAdicionar(Nova("AB2"));
+    dm->MaquinaAdicionar(Nova("XB1"));
+    dm->FindMachineBySerial("AB2")->SetModeloID("M7");
+    dm->FindMachineBySerial("XB1")->SetModeloID("M7");
+    QVERIFY(dm->FindMachineBySerial("AB1"));
+    QVERIFY(!dm->FindMachineBySerial("ab1"));
+    QCOMPARE(dm->FindMachineBySerialPrefix("AB").size(), 2);
+    QCOMPARE(dm->FindMachineBySerialPrefix("").size(), 4);
+    const auto porModelo = dm->FindMachineByModel("M7");
+    QCOMPARE(porModelo.size(), 2);
+    QCOMPARE(porModelo[0]->Serial(), QStringLiteral("AB2"));
+    // Duplicates (the registry itself does not refuse them): the first one is found.
+    TMaquina *dup = Nova("AB1", "second");
+    dm->MaquinaAdicionar(dup);
+    QVERIFY(dm->FindMachineBySerial("AB1") != dup);
+    dm->MaquinaDeletar(dm->FindMachineBySerial("AB1"));
+    QCOMPARE(dm->FindMachineBySerial("AB1"), dup);
+  }
+};
+
+QTEST_MAIN(TstRegistry)
+#include "tst_registry.moc"
