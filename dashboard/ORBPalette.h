@@ -1,0 +1,80 @@
+#pragma once
+// The named colours of the client. Widgets ask for a colour by name (ORBCor); this header's
+// .cpp is the only place that holds colour values: one table for the light scheme and one
+// for the dark scheme. Colours that do not change with the scheme have the same value in
+// both tables.
+#include <QColor>
+#include <QRgb>
+
+enum class TORBCor {
+  // Basic
+  Branco,
+  Preto,
+  Transparente,
+  // Main window frame (LayoutClaro / LayoutEscuro)
+  Fundo,             // BackgroundRectangle, rtgBackgraound
+  ToolBar,           // rtgToolBarFundo
+  DrawerFundo,       // drawer background rtgFundo
+  MenuItem,          // drawer entries rtgMaquinas..rtgMenuSobre, footer rtgRodape, rtgios
+  Overlay,           // loading overlay modalCarregando
+  Conectado,         // connection indicator stMAQTT
+  Desconectado,
+  AlertaFundo,       // alert bar recAlerta
+  AlertaTexto,       // txtAlerta
+  LogFundo,          // log panel xRecLog
+  LogBorda,
+  // Machine list
+  ListaFundo,        // the list screen's fill and its search bar RecPesquisar
+  PesquisaTexto,    // search box edtPesquisar text
+  FiltroDestaque,    // the selected filter rectangle
+  FiltroNormal,      // the other filter rectangles
+  FiltroVerde,       // colour squares of the ACTIVE, STOPPED and OFFLINE filters
+  FiltroVermelho,
+  FiltroCinza,
+  CardNome,          // card name text
+  CardTexto,         // card model and status text
+  // Status lamps (the list's and the header's)
+  LampVerdeOn,
+  LampVerdeOff,
+  LampAmareloOn,
+  LampAmareloOff,
+  LampVermelhoOn,
+  LampVermelhoOff,
+  // Settings screen
+  ConfigFundo,       // rtgTema, rtg_background
+  ConfigFaixa,       // rtgThema, rtg_idiomas, rtg_conexoes
+  ConfigRadioTexto,  // text of the theme radio buttons
+  ConfigCabecalho,   // caption bands rtg_Selecao_connection, rtg_selecao_Idioma
+  // Add-machine screen
+  BotaoInserir,      // "Insert" outline and text
+  // Dashboard widgets: shared palette (clTextoRotulo ... clVermelho)
+  TextoRotulo,
+  TextoTitulo,
+  TextoValor,
+  Ciano,
+  Verde,
+  Vermelho,
+  ProgressoAlto,      // progress fill above 100
+  ProgressoMuitoAlto, // progress fill at 180 or more
+  ProgressoRotulo,    // progress row caption
+  ProgressoMoldura,   // progress bar frame fill
+  ProgressoBorda,     // progress bar frame stroke
+  ProgressoTexto,     // percentage text
+  AlarmeTexto,        // alarm message text
+  // Dialogs
+  DialogoBotao,       // button captions by default
+  DialogoTexto,       // message text by default
+  DialogoInformacao,  // title bar of information and confirmation dialogs
+  DialogoAviso,       // title bar of warnings
+  DialogoErro,        // title bar of errors
+  // Toast
+  ToastFundo,
+  ToastTexto,
+  Count
+};
+
+// The colour of a name in the light (AEscuro false) or dark scheme, as 32-bit ARGB.
+QRgb ORBCor(TORBCor ACor, bool AEscuro = false);
+inline QColor ORBColor(TORBCor ACor, bool AEscuro = false) {
+  return QColor::fromRgba(ORBCor(ACor, AEscuro));
+}
