@@ -1,0 +1,70 @@
+#include "ORBLanguage.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+TORBLanguageManager &TORBLanguageManager::Instance() {
+  static TORBLanguageManager LInstance;
+  return LInstance;
+}
+
+TORBLanguageManager::~TORBLanguageManager() {
+  // The application may already be gone at static destruction: only free the translator.
+  delete FTradutor;
+}
+
+void TORBLanguageManager::RegisterTranslation(int ALangId, const QString &AQmResource) {
+  if (ALangId == ORBLanguages::Ingles)
+    return;
+  for (auto &LIdioma : FIdiomas) {
+    if (LIdioma.first == ALangId) {
+      LIdioma.second = AQmResource;
+      return;
+    }
+  }
+  FIdiomas.append({ALangId, AQmResource});
+}
+
+int TORBLanguageManager::LanguageIdAt(int APos) const {
+  if (APos <= 0 || APos > FIdiomas.size())
+    return ORBLanguages::Ingles;
+  return FIdiomas.at(APos - 1).first;
+}
+
+QString TORBLanguageManager::Recurso(int ALangId) const {
+  for (const auto &LIdioma : FIdiomas)
+    if (LIdioma.first == ALangId)
+      return LIdioma.second;
+  return {};
+}
+
+void TORBLanguageManager::RemoverTradutor() {
+  if (!FTradutor)
+    return;
+  QCoreApplication::removeTranslator(FTradutor);
+  delete FTradutor;
+  FTradutor = nullptr;
+}
+
+void TORBLanguageManager::SetCurrentLanguage(int ALangId) {
+  const QString LRecurso = Recurso(ALangId);
+  if (LRecurso.isEmpty())
+    ALangId = ORBLanguages::Ingles;
+  if (ALangId == FAtual)
+    return;
+  RemoverTradutor();
+  FAtual = ALangId;
+  if (LRecurso.isEmpty())
+    return;
+  auto *LTradutor = new QTranslator;
+  if (!LTradutor->load(LRecurso)) {
+    // Texts chosen by code still follow the id; design texts stay in English.
+    qWarning("Translation %s could not be loaded", qPrintable(LRecurso));
+    delete LTradutor;
+    return;
+  }
+  FTradutor = LTradutor;
+  QCoreApplication::installTranslator(FTradutor);
+}
+
+int LanguageId() { return TORBLanguageManager::Instance().CurrentLanguage(); }

@@ -1,0 +1,154 @@
+#include "ORBSettings.h"
+
+#include "ORBDeploy.h"
+#include "ORBLanguage.h"
+#include "UDM.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace {
+
+constexpr int KPortaLocal = 1883;
+
+QString Chave(const QString &ASection, const QString &AKey) { return ASection + '/' + AKey; }
+
+// A folder is writable when a file can really be created in it (permissions alone do not
+// tell: read-only mounts, sandboxed install folders).
+bool PastaGravavel(const QString &APasta) {
+  QTemporaryFile LTeste(APasta + QStringLiteral("/.orbiot-XXXXXX"));
+  return LTeste.open();
+}
+
+}  // namespace
+
+TORBIniFile::TORBIniFile(const QString &APath)
+    : FSettings(std::make_unique<QSettings>(APath, QSettings::IniFormat)) {
+  // Replace the file as a whole or not at all (temporary file + rename).
+  FSettings->setAtomicSyncRequired(true);
+}
+
+TORBIniFile::~TORBIniFile() { FSettings->sync(); }
+
+QString TORBIniFile::DefaultPathFor(const QString &AExePath) {
+  const QFileInfo LExe(AExePath);
+  const QString LNome = LExe.completeBaseName() + QStringLiteral(".ini");
+  const QString LPasta = LExe.absolutePath();
+  if (PastaGravavel(LPasta))
+    return LPasta + '/' + LNome;
+  const QString LConfig = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  QDir().mkpath(LConfig);
+  return LConfig + '/' + LNome;
+}
+
+QString TORBIniFile::DefaultPath() {
+  return DefaultPathFor(QCoreApplication::applicationFilePath());
+}
+
+QString TORBIniFile::ReadString(const QString &ASection, const QString &AKey,
+                                const QString &ADefault) const {
+  const QVariant LValor = FSettings->value(Chave(ASection, AKey));
+  if (!LValor.isValid())
+    return ADefault;
+  // An unquoted value with commas is read back by QSettings as a list: keep the text.
+  if (LValor.typeId() == QMetaType::QStringList)
+    return LValor.toStringList().join(',');
+  return LValor.toString();
+}
+
+int TORBIniFile::ReadInteger(const QString &ASection, const QString &AKey, int ADefault) const {
+  bool LOk = false;
+  const int LValor = ReadString(ASection, AKey, QString()).trimmed().toInt(&LOk);
+  return LOk ? LValor : ADefault;
+}
+
+void TORBIniFile::WriteString(const QString &ASection, const QString &AKey, const QString &AValue) {
+  FSettings->setValue(Chave(ASection, AKey), AValue);
+  FSettings->sync();
+}
+
+void TORBIniFile::UpdateFile() { FSettings->sync(); }
+
+QString TORBIniFile::FileName() const { return FSettings->fileName(); }
+
+QString TORBIniFile::Read(const TORBSettingKey &AKey) const {
+  return ReadString(AKey.Section, AKey.Key, AKey.Default);
+}
+
+int TORBIniFile::ReadInteger(const TORBSettingKey &AKey) const {
+  return ReadInteger(AKey.Section, AKey.Key, QByteArray(AKey.Default).toInt());
+}
+
+void TORBIniFile::Write(const TORBSettingKey &AKey, const QString &AValue) {
+  WriteString(AKey.Section, AKey.Key, AValue);
+}
+
+void AplicarPerfilNuvem(TORBMQTTClient &AClient) {
+  AClient.BrokerHostName = QString::fromUtf8(ORBDeploy::BrokerHost);
+  AClient.Credentials.Username = QString::fromUtf8(ORBDeploy::CloudUser);
+  AClient.Credentials.Password = QString::fromUtf8(ORBDeploy::CloudPassword);
+}
+
+void AplicarPerfilNuvemAlternativo(TORBMQTTClient &AClient) {
+  AClient.BrokerHostName = QString::fromUtf8(ORBDeploy::BrokerHostAlt);
+  AClient.Credentials.Username = QString::fromUtf8(ORBDeploy::AltUser);
+  AClient.Credentials.Password = QString::fromUtf8(ORBDeploy::AltPassword);
+}
+
+void AplicarPerfilLocal(TORBMQTTClient &AClient, const QString &AHost) {
+  AClient.BrokerHostName = AHost;
+  AClient.Credentials.Username = QString::fromUtf8(ORBDeploy::LocalUser);
+  AClient.Credentials.Password = QString::fromUtf8(ORBDeploy::LocalPassword);
+  AClient.UseSSL = false;
+  AClient.BrokerPort = KPortaLocal;
+}
+
+bool ConfigurarIni(TORBIniFile &AArquivoINI, TDataModulePrincipal &ADM, bool AEscuro) {
+  using namespace ORBSettingsKeys;
+  bool LEscuro = AEscuro;
+  try {
+    // The default is the flag as an integer text ("0" / "-1"): never a valid theme value, so
+    // a missing key is rewritten as "True" below.
+    const QString LTema = AArquivoINI.ReadString(Theme.Section, Theme.Key,
+                                                 QString::number(AEscuro ? -1 : 0));
+    const QString LHost = AArquivoINI.Read(BrokerHostName);
+    const QString LTipo = AArquivoINI.Read(Type);
+    const int LIdioma = AArquivoINI.ReadInteger(CodLang);
+
+    auto &LIdiomas = TORBLanguageManager::Instance();
+    LIdiomas.RegisterTranslation(ORBLanguages::Portugues, ORBLanguages::RecursoPortugues);
+    LIdiomas.RegisterTranslation(ORBLanguages::Espanhol, ORBLanguages::RecursoEspanhol);
+    LIdiomas.SetCurrentLanguage(LIdioma);
+
+    if (!LTipo.isEmpty()) {
+      if (LTipo == TipoLocal)
+        AplicarPerfilLocal(*ADM.MQTTClient, LHost);
+      else
+        AplicarPerfilNuvem(*ADM.MQTTClient);
+      ADM.Desconectar();
+      ADM.Conectar();
+    }
+
+    if (LTema == ValorVerdadeiro) {
+      LEscuro = true;
+    } else if (LTema == ValorFalso) {
+      LEscuro = false;
+    } else {
+      AArquivoINI.Write(Theme, ValorVerdadeiro);
+      LEscuro = true;
+    }
+
+    if (LTipo.isEmpty()) {
+      // First run: the data module already uses the cloud profile, no reconnection.
+      AArquivoINI.Write(BrokerHostName, QString::fromUtf8(ORBDeploy::BrokerHost));
+      AArquivoINI.Write(Type, TipoNuvem);
+    }
+  } catch (...) {
+    AArquivoINI.Write(Theme, ValorVerdadeiro);
+  }
+  return LEscuro;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The settings file ("ArquivoINI"): an INI file with the executable's name next to it, or in
+// the per-user config folder when the executable's folder is not writable. Every key with its
+// section and default is declared once in ORBSettingsKeys; ConfigurarIni reads and applies it
+// at start-up. Each write is flushed at once and replaces the file atomically (QSettings
+// writes a temporary file and renames it over the old one).
+#include <QString>
+#include <memory>
+
+class QSettings;
+class TDataModulePrincipal;
+class TORBMQTTClient;
+
+// One key of the settings file.
+struct TORBSettingKey {
+  const char *Section;
+  const char *Key;
+  const char *Default;  // what reading a missing key gives
+};
+
+namespace ORBSettingsKeys {
+// "True" dark / "False" light; any other value is rewritten as "True". The default is the
+// integer text of the current flag (see ConfigurarIni), never a valid value.
+inline constexpr TORBSettingKey Theme{"Settings", "Theme", "0"};
+// "1" = local broker profile; other non-empty values = cloud profile; empty = first run.
+inline constexpr TORBSettingKey Type{"connection", "Type", ""};
+// The broker host of the local profile (informative for the cloud profile).
+inline constexpr TORBSettingKey BrokerHostName{"connection", "BrokerHostName", ""};
+// Integer: 1033 English, 1046 Portuguese, 22538 Spanish; anything else is English.
+inline constexpr TORBSettingKey CodLang{"Language", "CodLang", "1033"};
+
+inline constexpr const char *ValorVerdadeiro = "True";
+inline constexpr const char *ValorFalso = "False";
+inline constexpr const char *TipoNuvem = "0";
+inline constexpr const char *TipoLocal = "1";
+}  // namespace ORBSettingsKeys
+
+class TORBIniFile {
+public:
+  explicit TORBIniFile(const QString &APath);
+  ~TORBIniFile();
+  TORBIniFile(const TORBIniFile &) = delete;
+  TORBIniFile &operator=(const TORBIniFile &) = delete;
+
+  // The executable's path with ".ini"; the per-user config folder when the executable's
+  // folder is not writable.
+  static QString DefaultPath();
+  // Same rule for a given executable path (testable without moving the executable).
+  static QString DefaultPathFor(const QString &AExePath);
+
+  QString ReadString(const QString &ASection, const QString &AKey, const QString &ADefault) const;
+  // Text that is not an integer reads as ADefault.
+  int ReadInteger(const QString &ASection, const QString &AKey, int ADefault) const;
+  void WriteString(const QString &ASection, const QString &AKey, const QString &AValue);
+  void UpdateFile();
+  QString FileName() const;
+
+  // Shorthands for the declared keys.
+  QString Read(const TORBSettingKey &AKey) const;
+  int ReadInteger(const TORBSettingKey &AKey) const;
+  void Write(const TORBSettingKey &AKey, const QString &AValue);
+
+private:
+  std::unique_ptr<QSettings> FSettings;
+};
+
+// The broker connection profiles put on the client.
+void AplicarPerfilNuvem(TORBMQTTClient &AClient);               // primary cloud host
+void AplicarPerfilNuvemAlternativo(TORBMQTTClient &AClient);    // chosen on the settings screen
+void AplicarPerfilLocal(TORBMQTTClient &AClient, const QString &AHost);
+
+// Reads and applies the settings file at start-up: language, connection profile and theme;
+// writes the first-run keys. Returns the new FEscuro.
+bool ConfigurarIni(TORBIniFile &AArquivoINI, TDataModulePrincipal &ADM, bool AEscuro);
