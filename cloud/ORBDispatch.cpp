@@ -8,6 +8,7 @@
 #include "ORBTopicos.h"
 
 #include <QStringDecoder>
+#include <QRandomGenerator>
 #include <QUuid>
 
 using namespace ORBTopicos;
@@ -18,6 +19,17 @@ bool DecodificarUtf8(const QByteArray &ABytes, QString &AOut) {
   QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   AOut = dec(ABytes);
   return !dec.hasError();
+}
+
+// A fresh GUID text for a change stamp. The process-wide generator is seeded once from the
+// system; asking the system for every message would cost a system call each.
+QString NovoCarimbo() {
+  quint64 r[2];
+  QRandomGenerator::global()->fillRange(r, 2);
+  QUuid u = QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char *>(r), 16));
+  u.data3 = (u.data3 & 0x0FFF) | 0x4000;  // version 4
+  u.data4[0] = (u.data4[0] & 0x3F) | 0x80;  // variant
+  return u.toString(QUuid::WithBraces).toUpper();
 }
 
 QString Seg(const QStringList &AT, int AIndex) { return AIndex < AT.size() ? AT[AIndex] : QString(); }
@@ -193,7 +205,7 @@ void TORBDispatch::ValorHandler(TMaquina *m, const QString &AKey, const QString 
       m->SetStatus(TMaquinaStatus::Stopped);
     else if (AValue == QLatin1String("1"))
       m->SetStatus(TMaquinaStatus::Active);
-    m->SetTagString(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
+    m->SetTagString(NovoCarimbo());
   }
   const QString v = AValue.trimmed();
   m->Dados().insert(AKey, v);

@@ -1,0 +1,24 @@
+// Fuzz target: the local machine file reader, through the data module's own load path.
+#include "UDM.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize) {
+  static int argc = 1;
+  static char arg0[] = "fuzz";
+  static char *argv[] = {arg0};
+  static QCoreApplication app(argc, argv);
+  static QTemporaryDir dir;
+  const QString arq = dir.filePath(QStringLiteral("mtbMaquinas.xml"));
+  {
+    QFile f(arq);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(reinterpret_cast<const char *>(AData), qint64(ASize));
+  }
+  TDataModulePrincipal dm(nullptr, arq);
+  if (dm.Maquinas().empty())
+    __builtin_trap();  // a start always has at least the default machine
+  return 0;
+}
