@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that the build, the local cloud and the tests need.
+# Idempotent and quiet when everything is there: the package index is refreshed only when
+# something is missing. The system's own broker and database services are not started:
+# the local cloud runs private instances (scripts/cloud.sh, the test fixtures).
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-charts-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools linguist-qt6
+  qt6-qpa-plugins libgl-dev
+  libmosquitto-dev mosquitto mosquitto-clients
+  mariadb-server mariadb-client libmariadb-dev
+  zlib1g-dev libqrencode-dev libzxing-dev libbenchmark-dev
+  xvfb xauth fonts-roboto
+  clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  SUDO=()
+  if [ "$(id -u)" -ne 0 ]; then SUDO=(sudo); fi
+  echo "setup: installing ${missing[*]}"
+  # Keep maintainer scripts from starting the system mosquitto/mariadb: a policy that denies
+  # every service start, in place only for this install unless one was there already.
+  POLICY=/usr/sbin/policy-rc.d
+  own_policy=0
+  if [ ! -e "$POLICY" ]; then
+    printf '#!/bin/sh\nexit 101\n' | "${SUDO[@]}" tee "$POLICY" >/dev/null
+    "${SUDO[@]}" chmod 755 "$POLICY"
+    own_policy=1
+  fi
+  trap '[ "$own_policy" = 1 ] && "${SUDO[@]}" rm -f "$POLICY"' EXIT
+  export DEBIAN_FRONTEND=noninteractive
+  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+fi
+
+# A system broker left listening on the default port would take the local cloud's port.
+if command -v systemctl >/dev/null 2>&1 && systemctl is-active --quiet mosquitto 2>/dev/null; then
+  echo "setup: stopping the system mosquitto service (the local cloud runs its own broker)"
+  if [ "$(id -u)" -ne 0 ]; then sudo systemctl stop mosquitto; else systemctl stop mosquitto; fi
+fi
+if (exec 3<>/dev/tcp/127.0.0.1/1883) 2>/dev/null; then
+  if ! pgrep -f -- "run/cloud/mosquitto.conf" >/dev/null 2>&1; then
+    echo "setup: note: something else listens on 127.0.0.1:1883; start the local cloud with" \
+         "ORB_BROKER_PORT=<free port> (and configure the build with -DORB_BROKER_PORT=<same>)" >&2
+  fi
+fi
+exit 0
