@@ -1,0 +1,216 @@
+// Binary storage ("ADBS"): hand-built fixtures (tests/fixtures/tables/make_fixtures.py) and
+// hostile input. A bad stream must raise EORBError, never read past the end or allocate
+// from a count it has not checked.
+#include "ORBBinStorage.h"
+#include "ORBBinValues.h"
+#include "ORBMemTable.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+QByteArray Fixture(const char *AName) {
+  QFile F(QStringLiteral(ORB_SOURCE_DIR "/tests/fixtures/tables/") + QLatin1String(AName));
+  if (!F.open(QIODevice::ReadOnly))
+    qFatal("missing fixture %s", AName);
+  return F.readAll();
+}
+
+QByteArray Sample() {
+  TORBMemTable T;
+  T.AddField(QStringLiteral("ID"), TORBDataType::Int32);
+  T.AddField(QStringLiteral("NAME"), TORBDataType::WideString, 30);
+  T.AddField(QStringLiteral("PIC"), TORBDataType::Blob);
+  T.Open();
+  T.Append();
+  T.SetValue(0, 1);
+  T.SetValue(1, QStringLiteral("abc"));
+  T.SetValue(2, QByteArray(40, 'z'));
+  T.Post();
+  return T.SaveToBinary();
+}
+} // namespace
+
+class TTestBinStorage : public QObject {
+  Q_OBJECT
+private slots:
+  void NullsAndLateColumns() {
+    TORBMemTable T;
+    T.LoadFromBinary(Fixture("nulls_late.adbs"));  // padding holds garbage
+    QCOMPARE(T.Name, QStringLiteral("T1"));
+    QCOMPARE(T.FieldCount(), 4);
+    QCOMPARE(T.Field(1).DataType, TORBDataType::Memo);
+    QCOMPARE(T.Field(2).Size, 20);
+    QCOMPARE(T.RecordCount(), 2);
+    QCOMPARE(T.Value(0).toInt(), 7);
+    QCOMPARE(T.Value(2).toString(), QStringLiteral("Ação"));
+    QCOMPARE(T.Value(1).toString(), QStringLiteral("memo €"));
+    QCOMPARE(T.Value(3).toByteArray(), QByteArray("\x00\xff\x10", 3));
+    T.Next();
+    QCOMPARE(T.Value(0).toInt(), -1);
+    QVERIFY(T.IsNull(2));
+    QVERIFY(T.IsNull(3));
+    QVERIFY(!T.IsNull(1));  // an empty memo is a value, not a null
+    QCOMPARE(T.Value(1).toString(), QString());
+  }
+
+  void DictionarySkipsMarkerIndexes() {
+    TORBMemTable T;
+    T.LoadFromBinary(Fixture("dict_skip.adbs"));
+    QCOMPARE(T.FieldCount(), 1);
+    QCOMPARE(T.Field(0).Name, QStringLiteral("BIG"));
+    QCOMPARE(T.Field(0).DataType, TORBDataType::Int64);
+    QCOMPARE(T.Value(0).toLongLong(), Q_INT64_C(-5000000000));
+  }
+
+  void DecimalsDatesCurrency() {
+    TORBMemTable T;
+    T.LoadFromBinary(Fixture("bcd_dates.adbs"));  // version 11, explicit defaults
+    QCOMPARE(T.Field(0).Precision, 10);
+    QCOMPARE(T.Field(0).Scale, 2);
+    QCOMPARE(T.Value(QStringLiteral("AMT")).toString(), QStringLiteral("-123.45"));
+    QCOMPARE(T.Value(QStringLiteral("BIG")).toString(), QStringLiteral("40000.0070"));
+    QCOMPARE(T.Value(QStringLiteral("D")).toDate(), QDate(1988, 4, 12));
+    QCOMPARE(T.Value(QStringLiteral("T")).toTime(), QTime(10, 0));
+    QCOMPARE(T.Value(QStringLiteral("CUR")).toDouble(), 5.0);
+    QCOMPARE(T.Value(QStringLiteral("DT")).toDateTime(),
+             QDateTime(QDate(1988, 4, 12), QTime(10, 0)));
+    QCOMPARE(T.RowState(0), TORBRowState::Unchanged);
+  }
+
+  // Our writer lays values out exactly as the hand-built fixture does.
+  void WriterMatchesFixtureValues() {
+    TORBMemTable T;
+    T.LoadFromBinary(Fixture("bcd_dates.adbs"));
+    TORBMemTable Again;
+    Again.LoadFromBinary(T.SaveToBinary());
+    for (int I = 0; I < T.FieldCount(); ++I)
+      QCOMPARE(Again.Value(I), T.Value(I));
+    const QByteArray Bin = T.SaveToBinary();
+    QVERIFY(Bin.contains(QByteArray("\x05\x05\x82\x12\x34\x50", 6)));
+    QVERIFY(Bin.contains(QByteArray("\x50\xc3\x00\x00\x00\x00\x00\x00", 8)));  // 5.0 currency
+    QCOMPARE(qFromLittleEndian<quint16>(Bin.constData() + 4), quint16(15));
+  }
+
+  void BcdText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bcd");
+    QTest::newRow("negative scaled") << "-123.45" << QByteArray("\x05\x82\x12\x34\x50", 5);
+    QTest::newRow("integer") << "7" << QByteArray("\x01\x00\x70", 3);
+    QTest::newRow("fraction only") << "0.05" << QByteArray("\x02\x02\x05", 3);
+  }
+  void BcdText() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bcd);
+    QCOMPARE(TORBBinValues::TextToBcd(text), bcd);
+    QCOMPARE(TORBBinValues::BcdToText(bcd), text);
+  }
+
+  void Extended() {
+    TORBMemTable T;
+    T.AddField(QStringLiteral("E"), TORBDataType::Extended);
+    T.Open();
+    for (double V : {0.0, 1.5, -3.25e300, 1e-300}) {
+      T.Append();
+      T.SetValue(0, V);
+      T.Post();
+    }
+    TORBMemTable L;
+    L.LoadFromBinary(T.SaveToBinary());
+    const double Expected[] = {0.0, 1.5, -3.25e300, 1e-300};
+    for (int I = 0; I < 4; ++I) {
+      L.SetRecNo(I);
+      QCOMPARE(L.Value(0).toDouble(), Expected[I]);
+    }
+  }
+
+  // Every prefix of a valid stream is refused with EORBError (the dictionary offset is
+  // patched so that it stays inside the shorter stream).
+  void Truncated() {
+    const QByteArray Full = Sample();
+    for (qsizetype Len = 0; Len < Full.size(); ++Len) {
+      QByteArray Cut = Full.left(Len);
+      if (Len >= 12) {
+        const quint32 At = qFromLittleEndian<quint32>(Full.constData() + 8);
+        qToLittleEndian<quint32>(quint32(qMin<qsizetype>(At, Len)), Cut.data() + 8);
+      }
+      TORBMemTable T;
+      bool Refused = false;
+      try {
+        T.LoadFromBinary(Cut);
+      } catch (const EORBError &) {
+        Refused = true;
+      }
+      QVERIFY2(Refused, qPrintable(QStringLiteral("length %1 accepted").arg(Len)));
+    }
+  }
+
+  void Hostile_data() {
+    QTest::addColumn<QByteArray>("data");
+    const QByteArray Good = Sample();
+    const quint32 DictAt = qFromLittleEndian<quint32>(Good.constData() + 8);
+    auto Patched = [&](qsizetype APos, QByteArray ABytes) {
+      QByteArray B = Good;
+      B.replace(APos, ABytes.size(), ABytes);
+      return B;
+    };
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("bad magic") << Patched(0, "ADBX");
+    QTest::newRow("version 10") << Patched(4, QByteArray("\x0a\x00", 2));
+    QTest::newRow("version 16") << Patched(4, QByteArray("\x10\x00", 2));
+    QTest::newRow("dictionary past end") << Patched(8, QByteArray("\xff\xff\xff\x7f", 4));
+    QTest::newRow("dictionary in header") << Patched(8, QByteArray("\x04\x00\x00\x00", 4));
+    QTest::newRow("object name index out of range") << Patched(13, QByteArray("\xf0", 1));
+    QTest::newRow("dictionary entry too long")
+        << Patched(DictAt, QByteArray("\xff\xff", 2));
+    QTest::newRow("no dictionary") << Good.left(DictAt);
+    // A string value whose count claims 4 GB.
+    QByteArray Huge = Good;
+    const QByteArray Abc = TORBBinValues::Utf16(QStringLiteral("abc"));
+    const qsizetype AbcAt = Huge.indexOf(Abc);
+    Huge.replace(AbcAt - 4, 4, QByteArray("\xff\xff\xff\xff", 4));
+    QTest::newRow("absurd string count") << Huge;
+    QByteArray Col = Good;  // the NAME value re-pointed at column 200
+    Col.replace(AbcAt - 6, 2, QByteArray("\xc8\x00", 2));
+    QTest::newRow("column index out of range") << Col;
+    // Manager inside Manager, 1500 deep and never closed.
+    QByteArray Deep("ADBS\x0f\x00\x00\x00", 8);
+    QByteArray Off(4, '\0');
+    qToLittleEndian<quint32>(quint32(12 + 2 * 1500), Off.data());
+    Deep.append(Off);
+    for (int I = 0; I < 1500; ++I)
+      Deep.append("\xff\x00", 2);
+    Deep.append("\x0e\x00" "M\0a\0n\0a\0g\0e\0r\0", 16);
+    QTest::newRow("deep nesting") << Deep;
+  }
+  void Hostile() {
+    QFETCH(QByteArray, data);
+    TORBMemTable T;
+    T.AddField(QStringLiteral("KEEP"), TORBDataType::Int32);
+    T.Open();
+    T.Append();
+    T.SetValue(0, 42);
+    T.Post();
+    QVERIFY_THROWS_EXCEPTION(EORBError, T.LoadFromBinary(data));
+    QCOMPARE(T.FieldCount(), 1);  // the table keeps what it had
+    QCOMPARE(T.Value(0).toInt(), 42);
+  }
+
+  void TooManyColumnsRefused() {
+    TORBTableData D;
+    for (int I = 0; I < 255; ++I) {
+      TORBColumn C;
+      C.Name = QStringLiteral("C%1").arg(I);
+      C.DataType = TORBDataType::Int32;
+      D.Columns.append(C);
+    }
+    QVERIFY_THROWS_EXCEPTION(EORBError, TORBBinStorage::Save(D));
+    D.Columns.removeLast();
+    QCOMPARE(TORBBinStorage::Load(TORBBinStorage::Save(D)).Columns.size(), 254);
+  }
+};
+
+QTEST_GUILESS_MAIN(TTestBinStorage)
+#include "tst_binstorage.moc"
