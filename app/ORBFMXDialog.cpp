@@ -478,7 +478,7 @@ QLabel *TORBFMXDialog::TitleLabel() const { return FLayoutMsg ? FLabelMsgTitle :
 QLabel *TORBFMXDialog::TextLabel() const { return FLayoutMsg ? FLabelText : nullptr; }
 QWidget *TORBFMXDialog::Dimmer() const { return FLayoutMsg ? FRectMsgBlack : nullptr; }
 
-QWidget *TORBFMXDialog::Button(TORBDialogButton AButton) const {
+QAbstractButton *TORBFMXDialog::Button(TORBDialogButton AButton) const {
   if (!FLayoutMsg)
     return nullptr;
   switch (AButton) {

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QPropertyAnimation;
+class QAbstractButton;
 class QLabel;
 class QWidget;
 class TORBDialogRect;
@@ -56,7 +57,7 @@ public:
   QLabel *TitleLabel() const;     // LabelMsgTitle
   QLabel *TextLabel() const;      // LabelText
   QWidget *Dimmer() const;        // RectMsgBlack (null until a show with BackgroundMsg)
-  QWidget *Button(TORBDialogButton AButton) const;
+  QAbstractButton *Button(TORBDialogButton AButton) const;
   QRgb TitleBarColor() const;
   QRgb ButtonColor(TORBDialogButton AButton) const;
   qreal DimmerOpacity() const;
