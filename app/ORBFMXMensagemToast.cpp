@@ -70,6 +70,9 @@ TORBFMXMensagemToast::TORBFMXMensagemToast(QWidget *AOwner)
   SetOpacity(0);
   FAnimacao->setDuration(KFade);
   FAnimacao->setEasingCurve(QEasingCurve::InOutCirc);
+  // The display times are what the user reads the message by: keep them precise.
+  FTimerExibicao->setTimerType(Qt::PreciseTimer);
+  FTimerProxima->setTimerType(Qt::PreciseTimer);
   FTimerExibicao->setSingleShot(true);
   FTimerProxima->setSingleShot(true);
   FTimerProxima->setInterval(KEsperaProxima);
@@ -81,6 +84,8 @@ TORBFMXMensagemToast::TORBFMXMensagemToast(QWidget *AOwner)
   Posicionar();
   hide();
 }
+
+int TORBFMXMensagemToast::IntervaloAtual() const { return FTimerExibicao->interval(); }
 
 qreal TORBFMXMensagemToast::Opacity() const { return FEfeito->opacity(); }
 void TORBFMXMensagemToast::SetOpacity(qreal AValue) { FEfeito->setOpacity(AValue); }

@@ -30,6 +30,7 @@ public:
   void SetOpacity(qreal AValue);
   QString TextoAtual() const { return FTexto; }  // the message being shown
   int Pendentes() const { return FMensagens.size(); }
+  int IntervaloAtual() const;  // display time of the message being shown, in ms
 
   static constexpr int IntervaloPadrao = 5000;
 
