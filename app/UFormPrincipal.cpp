@@ -1,0 +1,499 @@
+#include "UFormPrincipal.h"
+
+#include "ORBFMXDialog.h"
+#include "ORBFMXMainLayout.h"
+#include "ORBLanguage.h"
+#include "ORBPalette.h"
+#include "ORBSettings.h"
+#include "UDM.h"
+#include "UFormBase.h"
+#include "UFormMaquinaAdicionar.h"
+#include "UFormMaquinaLista.h"
+
+#include <QCoreApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFormPrincipal *FormPrincipal = nullptr;
+
+TORBBarra::TORBBarra(QWidget *AParent) : QWidget(AParent) { setFixedHeight(0); }
+
+void TORBBarra::SetAltura(int AAltura) {
+  FAltura = AAltura;
+  setFixedHeight(AAltura);
+}
+
+TFormPrincipal::TFormPrincipal(const QString &AArquivoINI, QWidget *AParent)
+    : QWidget(AParent), FArquivoINIPath(AArquivoINI.isEmpty() ? TORBIniFile::DefaultPath() : AArquivoINI) {
+  FormPrincipal = this;
+  setObjectName(QStringLiteral("FormPrincipal"));
+  setWindowTitle(QStringLiteral("OrbIoT"));
+  resize(420, 760);
+  setFocusPolicy(Qt::StrongFocus);
+  CriarComponentes();
+  tmrStatus = new QTimer(this);
+  tmrStatus->setInterval(500);
+  connect(tmrStatus, &QTimer::timeout, this, &TFormPrincipal::tmrStatusTimer);
+  tmrLog = new QTimer(this);
+  tmrLog->setInterval(333);
+  connect(tmrLog, &QTimer::timeout, this, &TFormPrincipal::tmrLogTimer);
+  connect(btnMenu, &QToolButton::clicked, this, [this] { DrawerAberto() ? DrawerFechar() : DrawerMostrar(); });
+  connect(btnVoltar, &QToolButton::clicked, this, &TFormPrincipal::btnVoltarClick);
+  connect(btnAdicionar, &QToolButton::clicked, this, &TFormPrincipal::IrParaMaquinaAdicionar);
+  connect(btnAnteriorMaquina, &QToolButton::clicked, this, [this] {
+    bool handled = false;
+    if (TFormBase *f = tbcPrincipal->ActualForm())
+      f->DoOnBackMachine(handled);
+  });
+  connect(btnProximaMaquina, &QToolButton::clicked, this, [this] {
+    bool handled = false;
+    if (TFormBase *f = tbcPrincipal->ActualForm())
+      f->DoOnNextMachine(handled);
+  });
+  connect(rtgMaquinas, &TORBRect::clicked, this, [this] {
+    IrParaMaquinaLista();
+    AplicarLayout();
+  });
+  // Settings, instructions and about screens are not part of this build yet.
+  for (TORBRect *r : {rtgconfig, rtgInstrucoes, rtgMenuSobre})
+    connect(r, &TORBRect::clicked, this, [this] { DrawerFechar(); });
+  connect(stMAQTT, &TORBRect::clicked, this, &TFormPrincipal::LogMostrar);
+  if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+    connect(app, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState s) { HandleAppEvent(s); });
+    connect(app, &QCoreApplication::aboutToQuit, this, [] {
+      if (DataModulePrincipal)
+        DataModulePrincipal->Desconectar();
+    });
+  }
+  retranslateUi();
+  AplicarCores(false);
+  if (DataModulePrincipal)
+    DataModulePrincipal->SetScreenHost(this);
+  ConfigurarIni(FEscuro);
+  tmrStatus->start();
+}
+
+TFormPrincipal::~TFormPrincipal() {
+  if (DataModulePrincipal && DataModulePrincipal->ScreenHost() == this)
+    DataModulePrincipal->SetScreenHost(nullptr);
+  if (FormPrincipal == this)
+    FormPrincipal = nullptr;
+}
+
+void TFormPrincipal::ConfigurarIni(bool AEscuro) {
+  ArquivoINI = std::make_unique<TORBIniFile>(FArquivoINIPath);
+  if (DataModulePrincipal)
+    FEscuro = ::ConfigurarIni(*ArquivoINI, *DataModulePrincipal, AEscuro);
+}
+
+void TFormPrincipal::retranslateUi() {
+  const QString titulos[4] = {tr("Machines"), tr("Configuration"), tr("Instructions"), tr("About")};
+  const QString detalhes[4] = {tr("Machinery list"), tr("Adjust your app"), tr("App descriptions"),
+                               tr("Contact informations")};
+  for (int i = 0; i < 4; ++i) {
+    FMenuTitulo[i]->setText(titulos[i]);
+    FMenuDetalhe[i]->setText(detalhes[i]);
+  }
+  if (FLogTitulo)
+    FLogTitulo->setText(tr("Log MQTT"));
+  if (auto *b = qobject_cast<QPushButton *>(FLogCancelar))
+    b->setText(tr("Cancel"));
+}
+
+void TFormPrincipal::changeEvent(QEvent *AEvent) {
+  if (AEvent->type() == QEvent::LanguageChange)
+    retranslateUi();
+  QWidget::changeEvent(AEvent);
+}
+
+void TFormPrincipal::showEvent(QShowEvent *AEvent) {
+  QWidget::showEvent(AEvent);
+  if (!FPrimeiraExibicao)
+    return;
+  FPrimeiraExibicao = false;
+  IrParaMaquinaLista();
+  AplicarLayout();
+}
+
+bool TFormPrincipal::eventFilter(QObject *AWatched, QEvent *AEvent) {
+  if (AWatched == layMain && AEvent->type() == QEvent::Resize)
+    PosicionarSobreposicoes();
+  return QWidget::eventFilter(AWatched, AEvent);
+}
+
+void TFormPrincipal::PosicionarSobreposicoes() {
+  const QRect r = layMain->rect();
+  modalCarregando->setGeometry(r);
+  FScrim->setGeometry(r);
+  mtwPrincipal->setGeometry(DrawerAberto() ? 0 : -mtwPrincipal->width(), 0, mtwPrincipal->width(), r.height());
+  if (xRecLog)
+    xRecLog->setGeometry(r.adjusted(20, 20, -20, -20));
+}
+
+// ---- colours ---------------------------------------------------------------------------
+
+void TFormPrincipal::AplicarCores(bool AEscuro) {
+  rtgToolBarFundo->SetCor(ORBCor(TORBCor::ToolBar, AEscuro));
+  static_cast<TORBRect *>(layMain)->SetCor(ORBCor(TORBCor::Fundo, AEscuro));
+  rtgFundo->SetCor(ORBCor(TORBCor::DrawerFundo, AEscuro));
+  for (TORBRect *r : {rtgInstrucoes, rtgconfig, rtgMaquinas, rtgMenuSobre, rtgRodape})
+    r->SetCor(ORBCor(TORBCor::MenuItem, AEscuro));
+  layMensagem->setAttribute(Qt::WA_StyledBackground);
+  layMensagem->setStyleSheet(QStringLiteral("TORBBarra{background:%1;}")
+                                 .arg(QColor::fromRgba(ORBCor(TORBCor::MenuItem, AEscuro)).name()));
+}
+
+void TFormPrincipal::LayoutClaro() {
+  if (TFormMaquinaLista *l = ListaAtual()) {
+    l->SetEscuro(false);
+    l->DoPaintPirulito();
+    l->DoRefresh();
+  }
+  AplicarCores(false);
+}
+
+void TFormPrincipal::LayoutEscuro() {
+  if (TFormMaquinaLista *l = ListaAtual()) {
+    l->SetEscuro(true);
+    l->DoPaintPirulito();
+    l->DoRefresh();
+  }
+  AplicarCores(true);
+}
+
+TFormMaquinaLista *TFormPrincipal::ListaAtual() const {
+  return qobject_cast<TFormMaquinaLista *>(tbcPrincipal->ActualForm());
+}
+
+IORBMachineListScreen *TFormPrincipal::CurrentMachineList() { return ListaAtual(); }
+
+void TFormPrincipal::StatusConnecting() { tmrStatus->start(); }
+
+// ---- message bar, alert bar, status tick -------------------------------------------------
+
+void TFormPrincipal::AnimarBarra(TORBBarra *ABarra, QPropertyAnimation *AAni, int ADe, int APara) {
+  AAni->stop();
+  AAni->setStartValue(ADe);
+  AAni->setEndValue(APara);
+  ABarra->SetAltura(ADe);
+  AAni->start();
+}
+
+void TFormPrincipal::MensagemMostrar(const QString &AMsg) {
+  modalCarregando->show();
+  txtMensagem->setText(AMsg);
+  if (AMsg.trimmed().isEmpty()) {
+    aniMensagem->stop();
+    layMensagem->hide();
+    layMensagem->SetAltura(0);
+    return;
+  }
+  if (layMensagem->Altura() != 25) {
+    if (layMensagem->isHidden())
+      layMensagem->SetAltura(0);
+    layMensagem->show();
+    AnimarBarra(layMensagem, aniMensagem, 0, 25);
+  }
+}
+
+void TFormPrincipal::MensagemOcultar() {
+  if (layMensagem->Altura() != 0)
+    AnimarBarra(layMensagem, aniMensagem, 25, 0);
+  else
+    modalCarregando->hide();
+}
+
+void TFormPrincipal::AlertaMostrar(const QString &AMsg) {
+  txtAlerta->setText(AMsg);
+  if (AMsg.trimmed().isEmpty()) {
+    aniAlerta->stop();
+    recAlerta->hide();
+    recAlerta->SetAltura(0);
+    return;
+  }
+  if (recAlerta->Altura() != 50) {
+    if (recAlerta->isHidden())
+      recAlerta->SetAltura(0);
+    recAlerta->show();
+    AnimarBarra(recAlerta, aniAlerta, 0, 50);
+  }
+}
+
+void TFormPrincipal::AlertaOcultar() {
+  if (recAlerta->Altura() != 0)
+    AnimarBarra(recAlerta, aniAlerta, 50, 0);
+}
+
+bool TFormPrincipal::VersaoDesatualizada(const TVersao &AAplicativo, const TVersao &ALoja) {
+  return AAplicativo.ToNumber() < ALoja.ToNumber();
+}
+
+void TFormPrincipal::tmrStatusTimer() {
+  const bool conectado = DataModulePrincipal && DataModulePrincipal->MQTTClient->IsConnected();
+  stMAQTT->SetCor(ORBCor(conectado ? TORBCor::Conectado : TORBCor::Desconectado, FEscuro));
+  if (conectado)
+    MensagemOcultar();
+  else
+    MensagemMostrar(QStringLiteral("Connecting ..."));
+  if (DataModulePrincipal && VersaoDesatualizada(VersaoAplicativo, DataModulePrincipal->VersaoLoja()))
+    AlertaMostrar(QStringLiteral("Check in store update"));
+  else
+    AlertaOcultar();
+}
+
+// ---- life cycle, back key, exit ----------------------------------------------------------
+
+// Only a real trip to the background counts: on a desktop "inactive" merely means that
+// another window took the focus, and must not drop the broker session.
+bool TFormPrincipal::HandleAppEvent(Qt::ApplicationState AState) {
+  switch (AState) {
+  case Qt::ApplicationSuspended:
+  case Qt::ApplicationHidden:
+    FEmSegundoPlano = true;
+    if (DataModulePrincipal)
+      DataModulePrincipal->Desconectar();
+    break;
+  case Qt::ApplicationActive:
+    if (FEmSegundoPlano && DataModulePrincipal) {
+      DataModulePrincipal->TimerConexao->start();
+      DataModulePrincipal->Conectar();
+    }
+    FEmSegundoPlano = false;
+    break;
+  default:
+    break;
+  }
+  return true;
+}
+
+void TFormPrincipal::keyPressEvent(QKeyEvent *AEvent) {
+  if (AEvent->key() != Qt::Key_Back && AEvent->key() != Qt::Key_Escape) {
+    QWidget::keyPressEvent(AEvent);
+    return;
+  }
+  AEvent->accept();
+  if (DrawerAberto())
+    DrawerFechar();
+  else if (FShowBackButton)
+    btnVoltarClick();
+  else
+    ExitApplication();
+}
+
+void TFormPrincipal::btnVoltarClick() {
+  bool handled = false;
+  if (TFormBase *f = tbcPrincipal->ActualForm())
+    f->DoOnBackButton(handled);
+  if (!handled)
+    ExitApplication();
+}
+
+void TFormPrincipal::SetShowBackButton(bool AValue) {
+  FShowBackButton = AValue;
+  btnVoltar->setVisible(AValue);
+  btnMenu->setVisible(!AValue);
+}
+
+void TFormPrincipal::ExitApplication() {
+  QList<QObject *> popups = ORBOpenPopups(layMain);
+  if (!popups.isEmpty()) {
+    // Back first clears stray pop-ups, oldest first, but never one still showing its message.
+    for (int guard = 0; !popups.isEmpty() && guard < 1000; ++guard) {
+      auto *d = qobject_cast<TORBFMXDialog *>(popups.first());
+      if (d && d->IsShowMsg())
+        return;
+      delete popups.first();
+      popups = ORBOpenPopups(layMain);
+    }
+    return;
+  }
+  QString msg, titulo, sim, nao;
+  switch (LanguageId()) {
+  case 1046:
+    msg = QStringLiteral("Você quer sair do aplicativo agora");
+    titulo = QStringLiteral("Sair do app");
+    sim = QStringLiteral("Sim");
+    nao = QStringLiteral("Não");
+    break;
+  case 22538:
+    msg = QStringLiteral("¿Quieres salir de la aplicación ahora?");
+    titulo = QStringLiteral("salir de la aplicación");
+    sim = QStringLiteral("Si");
+    nao = QStringLiteral("No");
+    break;
+  default:
+    msg = QStringLiteral("Do you want to exit the app now");
+    titulo = QStringLiteral("exit app");
+    sim = QStringLiteral("Yes");
+    nao = QStringLiteral("No");
+    break;
+  }
+  ShowConfirmation(
+      layMain, msg,
+      [](TORBDialogModalResult r) {
+        if (r == TORBDialogModalResult::mrOk)
+          QCoreApplication::quit();
+      },
+      titulo, nao, sim);
+}
+
+// ---- navigation --------------------------------------------------------------------------
+
+void TFormPrincipal::DefinirTitulo(const QString &ATitulo, const QString &ADetalhe) {
+  txtCabecalho->setText(ATitulo);
+  txtCabecalhoDetalhe->setText(ADetalhe);
+  txtCabecalho->show();
+}
+
+void TFormPrincipal::IrParaMaquinaLista() {
+  AlertaOcultar();
+  MensagemOcultar();
+  SetShowBackButton(false);
+  auto *lista = tbcPrincipal->OpenForm<TFormMaquinaLista>();
+  layBotoes->hide();
+  layQRCode->hide();
+  btnAnteriorMaquina->hide();
+  btnProximaMaquina->hide();
+  btnAdicionar->show();
+  switch (LanguageId()) {
+  case 1033: DefinirTitulo(QStringLiteral("Machines"), QStringLiteral("Machinery list")); break;
+  case 1046: DefinirTitulo(QStringLiteral("Máquinas"), QStringLiteral("Lista de maquinas")); break;
+  case 22538: DefinirTitulo(QStringLiteral("Máquinas"), QStringLiteral("Lista de máquinas")); break;
+  default: txtCabecalho->show(); break;
+  }
+  lista->DoRefresh();
+  DrawerFechar();
+}
+
+void TFormPrincipal::IrParaMaquinaAdicionar() {
+  SetShowBackButton(true);
+  auto *tela = tbcPrincipal->OpenForm<TFormMaquinaAdicionar>();
+  layBotoes->hide();
+  layQRCode->hide();
+  btnAnteriorMaquina->hide();
+  btnProximaMaquina->hide();
+  btnAdicionar->hide();
+  switch (LanguageId()) {
+  case 1033: DefinirTitulo(QStringLiteral("New"), QStringLiteral("Register an equipment")); break;
+  case 1046: DefinirTitulo(QStringLiteral("Novo"), QStringLiteral("Registre o equipamento")); break;
+  case 22538: DefinirTitulo(QStringLiteral("Nuevo"), QStringLiteral("Registrar un equipo")); break;
+  default: txtCabecalho->show(); break;
+  }
+  DrawerFechar();
+  tela->Inicializar();
+}
+
+// ---- drawer ------------------------------------------------------------------------------
+
+bool TFormPrincipal::DrawerAberto() const { return FScrim->isVisible(); }
+
+void TFormPrincipal::DrawerMostrar() {
+  txtVersao->setText(QStringLiteral("%1.%2.%3").arg(VersaoAplicativo.Major).arg(VersaoAplicativo.Minor)
+                         .arg(VersaoAplicativo.Release));
+  txtVersaoData->setText(QString::fromLatin1(VersaoAplicativoData));
+  PosicionarSobreposicoes();
+  FScrim->show();
+  FScrim->raise();
+  mtwPrincipal->show();
+  mtwPrincipal->raise();
+  FAniDrawer->stop();
+  FAniDrawer->disconnect(this);
+  FAniDrawer->setStartValue(QPoint(-mtwPrincipal->width(), 0));
+  FAniDrawer->setEndValue(QPoint(0, 0));
+  FAniDrawer->start();
+}
+
+void TFormPrincipal::DrawerFechar(bool AAnimado) {
+  if (!DrawerAberto())
+    return;
+  FScrim->hide();
+  FAniDrawer->stop();
+  if (!AAnimado) {
+    mtwPrincipal->hide();
+    return;
+  }
+  FAniDrawer->setStartValue(mtwPrincipal->pos());
+  FAniDrawer->setEndValue(QPoint(-mtwPrincipal->width(), 0));
+  connect(FAniDrawer, &QPropertyAnimation::finished, this, [this] {
+    FAniDrawer->disconnect(this);
+    if (!DrawerAberto())
+      mtwPrincipal->hide();
+  });
+  FAniDrawer->start();
+}
+
+// ---- broker log panel --------------------------------------------------------------------
+
+void TFormPrincipal::LogMostrar() {
+  try {
+    if (!xRecLog) {
+      xRecLog = new TORBRect(layMain);
+      xRecLog->setObjectName(QStringLiteral("xRecLog"));
+      xRecLog->SetCor(ORBCor(TORBCor::LogFundo, false));
+      xRecLog->SetBorda(ORBCor(TORBCor::LogBorda, false), 1);
+      xRecLog->SetRaio(5);
+      auto *sombra = new QGraphicsDropShadowEffect(xRecLog);
+      sombra->setBlurRadius(10);
+      sombra->setOffset(1, 1);
+      xRecLog->setGraphicsEffect(sombra);
+      auto *v = new QVBoxLayout(xRecLog);
+      v->setContentsMargins(3, 8, 3, 3);
+      FLogTitulo = new QLabel(xRecLog);
+      FLogTitulo->setFont(ORBFonte(20, true));
+      FLogTitulo->setAlignment(Qt::AlignCenter);
+      FLogTitulo->setStyleSheet(QStringLiteral("color:black;background:transparent;"));
+      v->addWidget(FLogTitulo);
+      xMemo = new QPlainTextEdit(xRecLog);
+      xMemo->setObjectName(QStringLiteral("xMemo"));
+      xMemo->setReadOnly(true);
+      xMemo->setStyleSheet(QStringLiteral("QPlainTextEdit{background:white;color:black;border:1px solid #D3D3D3;}"));
+      v->addWidget(xMemo, 1);
+      auto *h = new QHBoxLayout;
+      h->addStretch();
+      auto *cancelar = new QPushButton(xRecLog);
+      cancelar->setObjectName(QStringLiteral("btnLogCancelar"));
+      cancelar->setFont(ORBFonte(16, true));
+      cancelar->setMinimumSize(100, 40);
+      cancelar->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;color:#2980B9;}"));
+      connect(cancelar, &QPushButton::clicked, this, &TFormPrincipal::LogFechar);
+      FLogCancelar = cancelar;
+      h->addWidget(cancelar);
+      v->addLayout(h);
+      retranslateUi();
+    }
+    xRecLog->setGeometry(layMain->rect().adjusted(20, 20, -20, -20));
+    xRecLog->show();
+    xRecLog->raise();
+    tmrLog->start();
+    tmrLogTimer();
+  } catch (...) {
+    // The log panel is a diagnostic aid: it never disturbs the application.
+  }
+}
+
+void TFormPrincipal::LogFechar() {
+  try {
+    tmrLog->stop();
+    if (xRecLog)
+      xRecLog->hide();
+  } catch (...) {
+  }
+}
+
+void TFormPrincipal::tmrLogTimer() {
+  if (!xMemo || !xRecLog->isVisible() || !DataModulePrincipal)
+    return;
+  const QString texto = DataModulePrincipal->Log().join(QLatin1Char('\n'));
+  if (xMemo->toPlainText() != texto)
+    xMemo->setPlainText(texto);
+}

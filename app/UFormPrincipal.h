@@ -1,0 +1,153 @@
+#pragma once
+// TFormPrincipal: the single main window. Frames the screen container with the toolbar,
+// the drawer menu, the message bar, the alert bar and the loading overlay; watches the
+// broker connection every 500 ms; reacts to the application's life cycle and to the
+// hardware back key; offers the navigation operations (IrPara...) to the screens.
+#include "IORBScreens.h"
+#include "ORBVersao.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QPropertyAnimation;
+class QTimer;
+class QToolButton;
+class TFormBase;
+class TFormMaquinaLista;
+class TORBFMXMainLayout;
+class TORBIniFile;
+class TORBRect;
+
+// A bar whose height is animated (message bar 0..25, alert bar 0..50).
+class TORBBarra : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(int Altura READ Altura WRITE SetAltura)
+public:
+  explicit TORBBarra(QWidget *AParent = nullptr);
+  int Altura() const { return FAltura; }
+  void SetAltura(int AAltura);
+
+private:
+  int FAltura = 0;
+};
+
+class TFormPrincipal : public QWidget, public IORBScreenHost {
+  Q_OBJECT
+public:
+  // AArquivoINI: the settings file; empty = TORBIniFile::DefaultPath().
+  explicit TFormPrincipal(const QString &AArquivoINI = {}, QWidget *AParent = nullptr);
+  ~TFormPrincipal() override;
+
+  bool FEscuro = false;
+  std::unique_ptr<TORBIniFile> ArquivoINI;
+
+  // Message bar and overlay, alert bar.
+  void MensagemMostrar(const QString &AMsg);
+  void MensagemOcultar();
+  void AlertaMostrar(const QString &AMsg);
+  void AlertaOcultar();
+  // Window frame colours (and the machine list's, which must be the current screen).
+  void LayoutClaro();
+  void LayoutEscuro();
+  void AplicarLayout() { FEscuro ? LayoutEscuro() : LayoutClaro(); }
+  void ConfigurarIni(bool AEscuro);
+  // Application life cycle (the platform's state changes).
+  bool HandleAppEvent(Qt::ApplicationState AState);
+  bool ShowBackButton() const { return FShowBackButton; }
+  void SetShowBackButton(bool AValue);
+  void ExitApplication();
+  // True when the store publishes a newer version than this one (numbers compared).
+  static bool VersaoDesatualizada(const TVersao &AAplicativo, const TVersao &ALoja);
+
+  // Navigation
+  void IrParaMaquinaLista();
+  void IrParaMaquinaAdicionar();
+
+  // Drawer and log panel
+  void DrawerMostrar();
+  void DrawerFechar(bool AAnimado = true);
+  bool DrawerAberto() const;
+  void LogMostrar();
+  void LogFechar();
+
+  // IORBScreenHost
+  IORBDashboardScreen *CurrentDashboard() override { return nullptr; }
+  IORBMachineListScreen *CurrentMachineList() override;
+  IORBSettingsScreen *CurrentSettings() override { return nullptr; }
+  void StatusConnecting() override;
+
+  // Named parts (tests and the screens reach them by these names)
+  QWidget *layMain = nullptr;
+  TORBFMXMainLayout *tbcPrincipal = nullptr;
+  TORBRect *rtgToolBarFundo = nullptr;
+  QToolButton *btnMenu = nullptr;
+  QToolButton *btnVoltar = nullptr;
+  QToolButton *btnAdicionar = nullptr;
+  QToolButton *btnAnteriorMaquina = nullptr;
+  QToolButton *btnProximaMaquina = nullptr;
+  QWidget *layBotoes = nullptr;
+  QWidget *layQRCode = nullptr;
+  QLabel *txtCabecalho = nullptr;
+  QLabel *txtCabecalhoDetalhe = nullptr;
+  TORBBarra *layMensagem = nullptr;
+  QLabel *txtMensagem = nullptr;
+  TORBBarra *recAlerta = nullptr;
+  QLabel *txtAlerta = nullptr;
+  QWidget *modalCarregando = nullptr;
+  QLabel *lblCarregando = nullptr;
+  QWidget *mtwPrincipal = nullptr;
+  TORBRect *rtgFundo = nullptr;
+  TORBRect *rtgMaquinas = nullptr;
+  TORBRect *rtgconfig = nullptr;
+  TORBRect *rtgInstrucoes = nullptr;
+  TORBRect *rtgMenuSobre = nullptr;
+  TORBRect *rtgRodape = nullptr;
+  QLabel *txtVersao = nullptr;
+  QLabel *txtVersaoData = nullptr;
+  TORBRect *stMAQTT = nullptr;
+  QTimer *tmrStatus = nullptr;
+  QTimer *tmrLog = nullptr;
+  TORBRect *xRecLog = nullptr;
+  QPlainTextEdit *xMemo = nullptr;
+  QPropertyAnimation *aniMensagem = nullptr;
+  QPropertyAnimation *aniAlerta = nullptr;
+
+protected:
+  void showEvent(QShowEvent *AEvent) override;
+  void keyPressEvent(QKeyEvent *AEvent) override;
+  void changeEvent(QEvent *AEvent) override;
+  bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
+private:
+  void CriarComponentes();   // UFormPrincipalUi.cpp
+  void CriarToolBar();
+  void CriarDrawer();
+  void CriarSobreposicoes();
+  TORBRect *CriarItemMenu(QWidget *AParent, QLabel *&ATitulo, QLabel *&ADetalhe);
+  void retranslateUi();
+  void AplicarCores(bool AEscuro);
+  void PosicionarSobreposicoes();
+  void tmrStatusTimer();
+  void tmrLogTimer();
+  void btnVoltarClick();
+  void DefinirTitulo(const QString &ATitulo, const QString &ADetalhe);
+  void AnimarBarra(TORBBarra *ABarra, QPropertyAnimation *AAni, int ADe, int APara);
+  TFormMaquinaLista *ListaAtual() const;
+
+  QString FArquivoINIPath;
+  bool FShowBackButton = false;
+  bool FPrimeiraExibicao = true;
+  bool FEmSegundoPlano = false;
+  QWidget *FScrim = nullptr;
+  QPropertyAnimation *FAniDrawer = nullptr;
+  QLabel *FMenuTitulo[4] = {};
+  QLabel *FMenuDetalhe[4] = {};
+  QLabel *FLogTitulo = nullptr;
+  QWidget *FLogCancelar = nullptr;
+};
+
+// The single main window (set by the constructor, cleared by the destructor).
+extern TFormPrincipal *FormPrincipal;

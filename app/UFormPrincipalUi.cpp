@@ -1,0 +1,209 @@
+// Building the main window's widgets (behaviour is in UFormPrincipal.cpp).
+#include "ORBFMXMainLayout.h"
+#include "ORBPalette.h"
+#include "UFormBase.h"
+#include "UFormPrincipal.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QToolButton *BotaoToolBar(QWidget *AParent, const QString &AName, const QString &AIcon) {
+  auto *b = new QToolButton(AParent);
+  b->setObjectName(AName);
+  b->setIcon(QIcon(AIcon));
+  b->setIconSize(QSize(28, 28));
+  b->setFixedSize(48, 48);
+  b->setAutoRaise(true);
+  b->setFocusPolicy(Qt::NoFocus);
+  b->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;}"
+                                  "QToolButton:pressed{background:rgba(255,255,255,40);}"));
+  return b;
+}
+
+QLabel *Texto(QWidget *AParent, int APixelSize, bool ABold, QRgb AColor) {
+  auto *l = new QLabel(AParent);
+  l->setFont(ORBFonte(APixelSize, ABold));
+  l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(QColor::fromRgba(AColor).name(QColor::HexArgb)));
+  l->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return l;
+}
+} // namespace
+
+void TFormPrincipal::CriarComponentes() {
+  auto *root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  auto *fundo = new TORBRect(this);  // BackgroundRectangle
+  fundo->setObjectName(QStringLiteral("BackgroundRectangle"));
+  layMain = fundo;
+  root->addWidget(layMain);
+  auto *lay = new QVBoxLayout(layMain);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  CriarToolBar();
+  lay->addWidget(rtgToolBarFundo);
+  layMensagem = new TORBBarra(layMain);
+  layMensagem->setObjectName(QStringLiteral("layMensagem"));
+  txtMensagem = Texto(layMensagem, 14, false, ORBCor(TORBCor::Branco, false));
+  txtMensagem->setAlignment(Qt::AlignCenter);
+  auto *lm = new QVBoxLayout(layMensagem);
+  lm->setContentsMargins(0, 0, 0, 0);
+  lm->addWidget(txtMensagem);
+  aniMensagem = new QPropertyAnimation(layMensagem, "Altura", this);
+  aniMensagem->setDuration(200);
+  lay->addWidget(layMensagem);
+  tbcPrincipal = new TORBFMXMainLayout(layMain);
+  tbcPrincipal->setObjectName(QStringLiteral("tbcPrincipal"));
+  tbcPrincipal->SetMainLayoutName(QStringLiteral("layPrincipal"));
+  lay->addWidget(tbcPrincipal, 1);
+  recAlerta = new TORBBarra(layMain);
+  recAlerta->setObjectName(QStringLiteral("recAlerta"));
+  recAlerta->setAttribute(Qt::WA_StyledBackground);
+  recAlerta->setStyleSheet(QStringLiteral("#recAlerta{background:%1;}")
+                               .arg(QColor::fromRgba(ORBCor(TORBCor::AlertaFundo, false)).name()));
+  txtAlerta = Texto(recAlerta, 20, false, ORBCor(TORBCor::AlertaTexto, false));
+  txtAlerta->setAlignment(Qt::AlignCenter);
+  auto *la = new QVBoxLayout(recAlerta);
+  la->setContentsMargins(0, 0, 0, 0);
+  la->addWidget(txtAlerta);
+  recAlerta->hide();
+  aniAlerta = new QPropertyAnimation(recAlerta, "Altura", this);
+  aniAlerta->setDuration(200);
+  lay->addWidget(recAlerta);
+  CriarSobreposicoes();
+  CriarDrawer();
+  layMain->installEventFilter(this);
+}
+
+void TFormPrincipal::CriarToolBar() {
+  rtgToolBarFundo = new TORBRect(layMain);
+  rtgToolBarFundo->setObjectName(QStringLiteral("rtgToolBarFundo"));
+  rtgToolBarFundo->setFixedHeight(48);
+  auto *h = new QHBoxLayout(rtgToolBarFundo);
+  h->setContentsMargins(0, 0, 4, 0);
+  h->setSpacing(0);
+  btnMenu = BotaoToolBar(rtgToolBarFundo, QStringLiteral("btnMenu"), QStringLiteral(":/icons/menu.png"));
+  btnVoltar = BotaoToolBar(rtgToolBarFundo, QStringLiteral("btnVoltar"), QStringLiteral(":/icons/back.png"));
+  btnVoltar->hide();
+  h->addWidget(btnMenu);
+  h->addWidget(btnVoltar);
+  auto *titulo = new QWidget(rtgToolBarFundo);
+  auto *v = new QVBoxLayout(titulo);
+  v->setContentsMargins(4, 2, 0, 2);
+  v->setSpacing(0);
+  txtCabecalho = Texto(titulo, 20, false, ORBCor(TORBCor::Branco, false));
+  txtCabecalho->setObjectName(QStringLiteral("txtCabecalho"));
+  txtCabecalhoDetalhe = Texto(titulo, 12, false, ORBCor(TORBCor::Branco, false));
+  txtCabecalhoDetalhe->setObjectName(QStringLiteral("txtCabecalhoDetalhe"));
+  v->addWidget(txtCabecalho);
+  v->addWidget(txtCabecalhoDetalhe);
+  h->addWidget(titulo, 1);
+  layBotoes = new QWidget(rtgToolBarFundo);
+  layBotoes->setObjectName(QStringLiteral("layBotoes"));
+  layBotoes->hide();
+  h->addWidget(layBotoes);
+  layQRCode = new QWidget(rtgToolBarFundo);
+  layQRCode->setObjectName(QStringLiteral("layQRCode"));
+  layQRCode->hide();
+  h->addWidget(layQRCode);
+  btnAnteriorMaquina = BotaoToolBar(rtgToolBarFundo, QStringLiteral("btnAnteriorMaquina"), QStringLiteral(":/icons/prev.png"));
+  btnProximaMaquina = BotaoToolBar(rtgToolBarFundo, QStringLiteral("btnProximaMaquina"), QStringLiteral(":/icons/next.png"));
+  btnAnteriorMaquina->hide();
+  btnProximaMaquina->hide();
+  h->addWidget(btnAnteriorMaquina);
+  h->addWidget(btnProximaMaquina);
+  btnAdicionar = BotaoToolBar(rtgToolBarFundo, QStringLiteral("btnAdicionar"), QStringLiteral(":/icons/add.png"));
+  h->addWidget(btnAdicionar);
+}
+
+void TFormPrincipal::CriarSobreposicoes() {
+  auto *modal = new TORBRect(layMain);  // takes the mouse: taps below it do nothing
+  modal->setObjectName(QStringLiteral("modalCarregando"));
+  modal->SetCor(ORBCor(TORBCor::Overlay, false));
+  modalCarregando = modal;
+  lblCarregando = Texto(modal, 18, true, ORBCor(TORBCor::Branco, false));
+  lblCarregando->setObjectName(QStringLiteral("lblCarregando"));
+  lblCarregando->setText(QStringLiteral("Conectando..."));
+  auto *v = new QVBoxLayout(modal);
+  v->addStretch();
+  v->addWidget(lblCarregando, 0, Qt::AlignCenter);
+  v->addStretch();
+  modal->hide();
+}
+
+TORBRect *TFormPrincipal::CriarItemMenu(QWidget *AParent, QLabel *&ATitulo, QLabel *&ADetalhe) {
+  auto *r = new TORBRect(AParent);
+  r->setFixedHeight(71);
+  r->setCursor(Qt::PointingHandCursor);
+  auto *v = new QVBoxLayout(r);
+  v->setContentsMargins(20, 10, 10, 10);
+  v->setSpacing(2);
+  ATitulo = Texto(r, 18, true, ORBCor(TORBCor::Branco, false));
+  ADetalhe = Texto(r, 13, false, ORBCor(TORBCor::Branco, false));
+  v->addWidget(ATitulo);
+  v->addWidget(ADetalhe);
+  return r;
+}
+
+void TFormPrincipal::CriarDrawer() {
+  auto *scrim = new TORBRect(layMain);  // a tap outside the drawer closes it
+  scrim->SetCor(qRgba(0, 0, 0, 90));
+  connect(scrim, &TORBRect::clicked, this, [this] { DrawerFechar(); });
+  scrim->hide();
+  FScrim = scrim;
+  mtwPrincipal = new QWidget(layMain);
+  mtwPrincipal->setObjectName(QStringLiteral("mtwPrincipal"));
+  mtwPrincipal->setFixedWidth(250);
+  rtgFundo = new TORBRect(mtwPrincipal);
+  rtgFundo->setObjectName(QStringLiteral("rtgFundo"));
+  auto *m = new QVBoxLayout(mtwPrincipal);
+  m->setContentsMargins(0, 0, 0, 0);
+  m->addWidget(rtgFundo);
+  auto *v = new QVBoxLayout(rtgFundo);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(1);
+  auto *imgLogo = new QLabel(rtgFundo);  // layCabecalho / imgLogo
+  imgLogo->setObjectName(QStringLiteral("imgLogo"));
+  imgLogo->setPixmap(QIcon(QStringLiteral(":/icons/logo.png")).pixmap(180, 90));
+  imgLogo->setAlignment(Qt::AlignCenter);
+  imgLogo->setFixedHeight(120);
+  v->addWidget(imgLogo);
+  TORBRect **itens[4] = {&rtgMaquinas, &rtgconfig, &rtgInstrucoes, &rtgMenuSobre};
+  const char *nomes[4] = {"rtgMaquinas", "rtgconfig", "rtgInstrucoes", "rtgMenuSobre"};
+  for (int i = 0; i < 4; ++i) {
+    *itens[i] = CriarItemMenu(rtgFundo, FMenuTitulo[i], FMenuDetalhe[i]);
+    (*itens[i])->setObjectName(QLatin1String(nomes[i]));
+    v->addWidget(*itens[i]);
+  }
+  v->addStretch();
+  rtgRodape = new TORBRect(rtgFundo);
+  rtgRodape->setObjectName(QStringLiteral("rtgRodape"));
+  rtgRodape->setFixedHeight(71);
+  auto *h = new QHBoxLayout(rtgRodape);
+  h->setContentsMargins(12, 6, 15, 6);
+  stMAQTT = new TORBRect(rtgRodape);
+  stMAQTT->setObjectName(QStringLiteral("stMAQTT"));
+  stMAQTT->setFixedSize(38, 30);
+  stMAQTT->SetCirculo(true);
+  stMAQTT->setCursor(Qt::PointingHandCursor);
+  h->addWidget(stMAQTT, 0, Qt::AlignVCenter);
+  h->addStretch();
+  auto *vv = new QVBoxLayout;
+  vv->setSpacing(0);
+  txtVersao = Texto(rtgRodape, 18, false, ORBCor(TORBCor::Branco, false));
+  txtVersao->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  txtVersaoData = Texto(rtgRodape, 12, false, ORBCor(TORBCor::Branco, false));
+  txtVersaoData->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  vv->addWidget(txtVersao);
+  vv->addWidget(txtVersaoData);
+  h->addLayout(vv);
+  v->addWidget(rtgRodape);
+  mtwPrincipal->hide();
+  FAniDrawer = new QPropertyAnimation(mtwPrincipal, "pos", this);
+  FAniDrawer->setDuration(200);
+  FAniDrawer->setEasingCurve(QEasingCurve::OutCubic);
+}

@@ -1,0 +1,76 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es">
+<context>
+    <name>TFormMaquinaAdicionar</name>
+    <message>
+        <source>Insert</source>
+        <translation>Insertar</translation>
+    </message>
+</context>
+<context>
+    <name>TFormMaquinaLista</name>
+    <message>
+        <source>Search</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>ALL</source>
+        <translation>TODOS</translation>
+    </message>
+</context>
+<context>
+    <name>TFormPrincipal</name>
+    <message>
+        <source>Machines</source>
+        <translation>Máquinas</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>Configuración</translation>
+    </message>
+    <message>
+        <source>Instructions</source>
+        <translation>Instrucciones</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Acerca de</translation>
+    </message>
+    <message>
+        <source>Machinery list</source>
+        <translation>Lista de máquinas</translation>
+    </message>
+    <message>
+        <source>Adjust your app</source>
+        <translation>Ajusta tu aplicación</translation>
+    </message>
+    <message>
+        <source>App descriptions</source>
+        <translation>Detalles de la aplicación</translation>
+    </message>
+    <message>
+        <source>Contact informations</source>
+        <translation>Información del contacto</translation>
+    </message>
+    <message>
+        <source>Log MQTT</source>
+        <translation>Log MQTT</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>TORBFMXInputDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,76 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pt_BR">
+<context>
+    <name>TFormMaquinaAdicionar</name>
+    <message>
+        <source>Insert</source>
+        <translation>Inserir</translation>
+    </message>
+</context>
+<context>
+    <name>TFormMaquinaLista</name>
+    <message>
+        <source>Search</source>
+        <translation>Pesquisar</translation>
+    </message>
+    <message>
+        <source>ALL</source>
+        <translation>TODOS</translation>
+    </message>
+</context>
+<context>
+    <name>TFormPrincipal</name>
+    <message>
+        <source>Machines</source>
+        <translation>Máquinas</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>Configuração</translation>
+    </message>
+    <message>
+        <source>Instructions</source>
+        <translation>Instruções</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Sobre</translation>
+    </message>
+    <message>
+        <source>Machinery list</source>
+        <translation>Lista de maquinas</translation>
+    </message>
+    <message>
+        <source>Adjust your app</source>
+        <translation>Ajuste seu app</translation>
+    </message>
+    <message>
+        <source>App descriptions</source>
+        <translation>Detalhes do app</translation>
+    </message>
+    <message>
+        <source>Contact informations</source>
+        <translation>Informações de contato</translation>
+    </message>
+    <message>
+        <source>Log MQTT</source>
+        <translation>Log MQTT</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>TORBFMXInputDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+</TS>

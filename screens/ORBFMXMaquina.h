@@ -1,0 +1,124 @@
+#pragma once
+// The machine list's building blocks: the card TFMXMaquina (photo, name, model, status and
+// the three-lamp column), the list item that holds a card and its delete icon, and
+// TORBListaMaquinas, a scrolling list that keeps one item per machine but shows (and
+// positions) only the items inside the viewport, so that thousands of machines stay fast.
+#include "UFormBase.h"
+
+#include <QAbstractScrollArea>
+#include <QPixmap>
+#include <QVector>
+
+class QToolButton;
+class TMaquina;
+class TRecLight;
+
+// Lamp colours of the column by scheme.
+enum class TORBLampada { Verde = 0, Amarelo = 1, Vermelho = 2 };
+QRgb ORBLampadaOn(TORBLampada ALamp);
+QRgb ORBLampadaOff(TORBLampada ALamp, bool AEscuro);
+
+// The three-lamp column (green, yellow, red from top to bottom); tappable.
+class TORBPirulito : public TORBRect {
+  Q_OBJECT
+public:
+  TORBPirulito(QWidget *AParent, bool AEscuro);
+  TRecLight *Lampada(TORBLampada ALamp) const { return FLamp[int(ALamp)]; }
+
+protected:
+  void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+  TRecLight *FLamp[3];
+};
+
+class TFMXMaquina : public QWidget {
+  Q_OBJECT
+public:
+  TFMXMaquina(QWidget *AParent, bool AEscuro);
+
+  void SetMaquina(TMaquina *AMaquina);  // the registry owns the record
+  TMaquina *Maquina() const { return FMaquina; }
+  void RefreshInfo();
+  void RefreshFoto();
+  void SetCor(QRgb ACor);
+
+  const QString &Nome() const { return FNome; }
+  const QString &NomeMaiusculo() const { return FNomeMaiusculo; }
+  const QString &Modelo() const { return FModelo; }
+  const QString &Status() const { return FStatus; }
+  const QPixmap &Imagem() const { return FImage; }
+  TORBPirulito *Pirulito() const { return FPirulito; }
+
+signals:
+  void clicked();
+
+protected:
+  void paintEvent(QPaintEvent *AEvent) override;
+  void resizeEvent(QResizeEvent *AEvent) override;
+  void mousePressEvent(QMouseEvent *AEvent) override;
+  void mouseReleaseEvent(QMouseEvent *AEvent) override;
+
+private:
+  QString FNome, FNomeMaiusculo, FModelo, FStatus;
+  QPixmap FImage;
+  TMaquina *FMaquina = nullptr;
+  TORBPirulito *FPirulito;
+  QRgb FCor = 0;
+  bool FPressed = false;
+};
+
+// One list row (90 high): the card and, once revealed, the delete icon at the far right.
+class TORBItemMaquina : public QWidget {
+  Q_OBJECT
+public:
+  TORBItemMaquina(QWidget *AParent, TMaquina *AMaquina, bool AEscuro);
+  const QString &Serial() const { return FSerial; }
+  TFMXMaquina *Card() const { return FCard; }
+  QToolButton *Delete() const { return FDelete; }  // null until first revealed
+  bool DeleteVisivel() const;
+  void SetDeleteVisivel(bool AVisivel);
+  bool Filtrado() const { return FFiltrado; }  // passes the current filter
+  void SetFiltrado(bool A) { FFiltrado = A; }
+
+signals:
+  void DeleteClicked();
+
+protected:
+  void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+  void Posicionar();
+
+  QString FSerial;
+  TFMXMaquina *FCard;
+  QToolButton *FDelete = nullptr;
+  bool FFiltrado = true;
+};
+
+class TORBListaMaquinas : public QAbstractScrollArea {
+  Q_OBJECT
+public:
+  static constexpr int AlturaItem = 90;
+  explicit TORBListaMaquinas(QWidget *AParent = nullptr);
+
+  void Limpar();
+  void Adicionar(TORBItemMaquina *AItem);  // takes ownership
+  int Count() const { return int(FItens.size()); }
+  TORBItemMaquina *Item(int AIndex) const { return FItens[AIndex]; }
+  // Recomputes the rows that pass the filter and places them; call after SetFiltrado.
+  void Reorganizar();
+  QVector<TORBItemMaquina *> ItensVisiveis() const;  // in list order
+  void GarantirVisivel(TORBItemMaquina *AItem);
+
+protected:
+  void scrollContentsBy(int ADx, int ADy) override;
+  void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+  void Posicionar();
+
+  QVector<TORBItemMaquina *> FItens;
+  QVector<int> FVisiveis;                 // indices of the filtered rows
+  QVector<TORBItemMaquina *> FMostrados;  // the rows currently placed in the viewport
+};

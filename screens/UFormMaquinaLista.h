@@ -1,0 +1,72 @@
+#pragma once
+// TFormMaquinaLista: the home screen. One card per registered machine, a search box that
+// filters by name, four status filters, and deletion through the lamp column. Updated in
+// place by the inbound dispatch; bursts of updates are coalesced to one repaint per frame.
+#include "IORBScreens.h"
+#include "UFormBase.h"
+
+#include <QHash>
+#include <QSet>
+
+class QLabel;
+class QLineEdit;
+class QTimer;
+class QToolButton;
+class TMaquina;
+class TORBItemMaquina;
+class TORBListaMaquinas;
+
+class TFormMaquinaLista : public TFormBase, public IORBMachineListScreen {
+  Q_OBJECT
+public:
+  Q_INVOKABLE explicit TFormMaquinaLista(QWidget *AParent = nullptr);
+
+  void DoRefresh() override;
+  void DoRefreshInfo(const QString &ASerial) override;  // coalesced (one frame)
+  void DoRefreshFoto(const QString &ASerial) override;
+  void DoPaintPirulito();
+  void PesquisarMaquina(const QString &ATexto);
+  void MaquinaDelete(TMaquina *AMaquina);
+  void SelecionarFiltro(const QString &ANome);
+  void SetEscuro(bool AEscuro);
+  bool Escuro() const { return FEscuro; }
+  // Runs the pending coalesced refreshes now.
+  void FlushRefreshInfo();
+
+  TORBItemMaquina *ItemPorSerial(const QString &ASerial) const { return FPorSerial.value(ASerial); }
+  QStringList SeriaisVisiveis() const;  // the rows the filter shows, in list order
+  int ListTag() const { return FListTag; }
+
+  QString FNomeFiltro = QStringLiteral("ALL");
+
+  TORBRect *RecPesquisar;
+  QLineEdit *edtPesquisar;
+  QToolButton *btnExcluir;
+  TORBListaMaquinas *ListBox;
+  TORBRect *recFiltro;
+  TORBRect *ALL;
+  TORBRect *ACTIVE;
+  TORBRect *STOPPED;
+  TORBRect *OFFLINE;
+  QTimer *ttimerDelete;
+
+protected:
+  void retranslateUi() override;
+
+private:
+  void CriarComponentes();
+  void Reconstruir();
+  void AplicarFiltro();
+  void ColorirFiltros();
+  void LigarItem(TORBItemMaquina *AItem);
+  void PirulitoClick(TORBItemMaquina *AItem);
+
+  bool FEscuro = false;
+  int FListTag = -1;  // MaquinasTag when the cards were last built
+  QString FMaqSerial; // machine selected for deletion
+  TORBItemMaquina *FItemDelete = nullptr;
+  QHash<QString, TORBItemMaquina *> FPorSerial;
+  QSet<QString> FPendentes;
+  QTimer *FTimerRefresh;
+  QLabel *FLabelAll = nullptr;
+};

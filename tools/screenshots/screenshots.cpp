@@ -1,0 +1,109 @@
+// Renders the main window and its screens offscreen, light and dark, English and
+// Portuguese, to PNG files. Usage: orb_screenshots [output folder]
+// (default: docs/screenshots of the source tree).
+#include "ORBFMXDialog.h"
+#include "ORBFMXInputDialog.h"
+#include "ORBFMXMainLayout.h"
+#include "ORBLanguage.h"
+#include "UDM.h"
+#include "UFormMaquinaLista.h"
+#include "UFormPrincipal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+void Esperar(int AMs) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < AMs)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void Demonstracao(TDataModulePrincipal &ADM) {
+  struct M { const char *Serial, *Nome, *Modelo, *Status; bool Alarme; };
+  const M lista[] = {{"ORB1001", "Big LATHE 2", "Lathe TX-200", "ACTIVE", false},
+                     {"ORB1002", "Mill cell A", "VMC 850", "STOPPED", true},
+                     {"ORB1003", "Press line 4", "HPX 120", "OFFLINE", false},
+                     {"ORB1004", "Grinder 7", "GR-45", "ACTIVE", true},
+                     {"ORB1005", "Laser cutter", "LC 3015", "STOPPED", false}};
+  for (const M &d : lista) {
+    auto *m = new TMaquina;
+    m->SetSerial(QString::fromLatin1(d.Serial));
+    m->SetNome(QString::fromLatin1(d.Nome));
+    m->SetModeloNome(QString::fromLatin1(d.Modelo));
+    m->SetStatus(QString::fromLatin1(d.Status));
+    m->SetMensagem(d.Alarme);
+    m->Foto() = QImage(QStringLiteral(":/pictures/MAQ_PADRAO.png"));
+    ADM.MaquinaAdicionar(m);
+  }
+  for (const auto &m : ADM.Maquinas())
+    if (m->Status().isEmpty())
+      m->SetStatus(QStringLiteral("ACTIVE"));
+}
+
+void FecharPopups(TFormPrincipal &AJanela) {
+  for (QObject *o : ORBOpenPopups(AJanela.layMain))
+    delete o;
+  for (auto *d : AJanela.layMain->findChildren<TORBFMXInputDialog *>())
+    delete d;
+}
+} // namespace
+
+int main(int argc, char *argv[]) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const QString pasta = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                 : QStringLiteral(ORB_SOURCE_DIR "/docs/screenshots");
+  QDir().mkpath(pasta);
+  QTemporaryDir tmp;
+  TDataModulePrincipal dm(nullptr, tmp.filePath(QStringLiteral("mtbMaquinas.xml")));
+  Demonstracao(dm);
+  TFormPrincipal janela(tmp.filePath(QStringLiteral("orbiot.ini")));
+  janela.resize(420, 760);
+  janela.show();
+  Esperar(700);
+  auto salvar = [&](const QString &ANome) {
+    Esperar(600);  // lamps light on their 500 ms tick; animations end
+    if (ANome != QLatin1String("connecting")) {  // the other pictures show the connected frame
+      dm.TimerConexao->stop();
+      janela.tmrStatus->stop();
+      janela.layMensagem->SetAltura(0);
+      janela.modalCarregando->hide();
+    }
+    janela.grab().save(QDir(pasta).filePath(ANome + QStringLiteral(".png")));
+  };
+  salvar(QStringLiteral("connecting"));
+  janela.tmrStatus->stop();
+  janela.MensagemOcultar();
+  Esperar(300);
+  janela.MensagemOcultar();
+  for (int idioma : {1033, 1046}) {
+    TORBLanguageManager::Instance().SetCurrentLanguage(idioma);
+    const QString sufixoIdioma = idioma == 1033 ? QStringLiteral("en") : QStringLiteral("pt");
+    for (bool escuro : {false, true}) {
+      const QString sufixo = (escuro ? QStringLiteral("dark_") : QStringLiteral("light_")) + sufixoIdioma;
+      janela.FEscuro = escuro;
+      janela.IrParaMaquinaLista();
+      janela.AplicarLayout();
+      salvar(QStringLiteral("list_") + sufixo);
+      janela.DrawerMostrar();
+      salvar(QStringLiteral("drawer_") + sufixo);
+      janela.DrawerFechar(false);
+      auto *lista = qobject_cast<TFormMaquinaLista *>(janela.tbcPrincipal->ActualForm());
+      lista->MaquinaDelete(dm.Maquinas().front().get());
+      salvar(QStringLiteral("delete_") + sufixo);
+      FecharPopups(janela);
+      janela.LogMostrar();
+      salvar(QStringLiteral("log_") + sufixo);
+      janela.LogFechar();
+      janela.IrParaMaquinaAdicionar();
+      salvar(QStringLiteral("add_") + sufixo);
+      FecharPopups(janela);
+    }
+  }
+  return 0;
+}
