@@ -1,0 +1,289 @@
+// The settings file and ConfigurarIni: first run, theme/type/language cases, bad files,
+// atomic replacement; the language switch.
+#include "ORBDeploy.h"
+#include "ORBLanguage.h"
+#include "ORBSettings.h"
+#include "UDM.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <unistd.h>
+
+namespace {
+
+QString Valor(const QString &APath, const QString &AChave) {
+  return QSettings(APath, QSettings::IniFormat).value(AChave).toString();
+}
+
+// Counts the LanguageChange events Qt sends when the translator changes.
+class TTela : public QWidget {
+public:
+  int Mudancas = 0;
+
+protected:
+  void changeEvent(QEvent *AEvent) override {
+    if (AEvent->type() == QEvent::LanguageChange)
+      ++Mudancas;
+    QWidget::changeEvent(AEvent);
+  }
+};
+
+}  // namespace
+
+class TstSettings : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir *FDir = nullptr;
+  TDataModulePrincipal *FDM = nullptr;
+
+  QString Ini() const { return FDir->filePath("orbiot.ini"); }
+  void Escrever(const QByteArray &AConteudo) {
+    QFile f(Ini());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(AConteudo);
+  }
+
+private slots:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  void init() {
+    FDir = new QTemporaryDir;
+    QVERIFY(FDir->isValid());
+    FDM = new TDataModulePrincipal(nullptr, FDir->filePath("mtbMaquinas.xml"));
+    // A client state that tells which profile fields ConfigurarIni touched.
+    FDM->MQTTClient->BrokerHostName = "before";
+    FDM->MQTTClient->BrokerPort = 8883;
+    FDM->MQTTClient->UseSSL = true;
+    FDM->MQTTClient->Credentials = {"u0", "p0"};
+  }
+  void cleanup() {
+    delete FDM;
+    FDM = nullptr;
+    delete FDir;
+    FDir = nullptr;
+  }
+
+  void ConfigurarIniCases_data() {
+    QTest::addColumn<QByteArray>("Conteudo");  // "-" = no file
+    QTest::addColumn<bool>("Escuro");
+    QTest::addColumn<QString>("Tema");         // Theme in the file afterwards
+    QTest::addColumn<QString>("Perfil");       // "" unchanged, "cloud", "local"
+    QTest::addColumn<QString>("Host");         // client host afterwards
+    QTest::addColumn<bool>("Reconectou");      // Desconectar ran (reconnect timer stopped)
+    QTest::addColumn<bool>("Conectando");      // Conectar started an attempt
+    QTest::addColumn<int>("Idioma");
+    QTest::addColumn<QString>("Tipo");         // Type in the file afterwards
+    QTest::addColumn<QString>("HostArquivo");  // BrokerHostName in the file afterwards
+    const QString LNuvem = QString::fromUtf8(ORBDeploy::BrokerHost);
+    QTest::newRow("first run") << QByteArray("-") << true << "True" << "" << "before" << false
+                               << false << 1033 << "0" << LNuvem;
+    QTest::newRow("empty file") << QByteArray("") << true << "True" << "" << "before" << false
+                                << false << 1033 << "0" << LNuvem;
+    QTest::newRow("dark, cloud, Portuguese")
+        << QByteArray("[Settings]\nTheme=True\n[connection]\nType=0\nBrokerHostName=10.0.0.5\n"
+                      "[Language]\nCodLang=1046\n")
+        << true << "True" << "cloud" << LNuvem << true << true << 1046 << "0" << "10.0.0.5";
+    QTest::newRow("light, local, Spanish")
+        << QByteArray("[Settings]\nTheme=False\n[connection]\nType=1\nBrokerHostName=127.0.0.1\n"
+                      "[Language]\nCodLang=22538\n")
+        << false << "False" << "local" << "127.0.0.1" << true << true << 22538 << "1" << "127.0.0.1";
+    QTest::newRow("lower-case false is rewritten as True")
+        << QByteArray("[Settings]\nTheme=false\n[connection]\nType=0\n")
+        << true << "True" << "cloud" << LNuvem << true << true << 1033 << "0" << "";
+    QTest::newRow("upper-case TRUE is rewritten too")
+        << QByteArray("[Settings]\nTheme=TRUE\n[connection]\nType=0\n")
+        << true << "True" << "cloud" << LNuvem << true << true << 1033 << "0" << "";
+    QTest::newRow("local with empty host: no attempt")
+        << QByteArray("[Settings]\nTheme=False\n[connection]\nType=1\nBrokerHostName=\n")
+        << false << "False" << "local" << "" << true << false << 1033 << "1" << "";
+    QTest::newRow("other type is the cloud")
+        << QByteArray("[Settings]\nTheme=True\n[connection]\nType=7\nBrokerHostName=h\n")
+        << true << "True" << "cloud" << LNuvem << true << true << 1033 << "7" << "h";
+    QTest::newRow("unknown language is English")
+        << QByteArray("[Settings]\nTheme=True\n[Language]\nCodLang=9999\n")
+        << true << "True" << "" << "before" << false << false << 1033 << "0" << LNuvem;
+    QTest::newRow("language not a number is English")
+        << QByteArray("[Settings]\nTheme=True\n[Language]\nCodLang=pt\n")
+        << true << "True" << "" << "before" << false << false << 1033 << "0" << LNuvem;
+    QByteArray LLixo;
+    for (int i = 0; i < 3000; ++i)
+      LLixo.append(char((i * 7919 + 13) % 256));
+    QTest::newRow("garbage file") << LLixo + "\n[Settings\nTheme\n=\n[]\n" << true << "True" << ""
+                                  << "before" << false << false << 1033 << "0" << LNuvem;
+  }
+  void ConfigurarIniCases() {
+    QFETCH(QByteArray, Conteudo);
+    QFETCH(bool, Escuro);
+    QFETCH(QString, Tema);
+    QFETCH(QString, Perfil);
+    QFETCH(QString, Host);
+    QFETCH(bool, Reconectou);
+    QFETCH(bool, Conectando);
+    QFETCH(int, Idioma);
+    QFETCH(QString, Tipo);
+    QFETCH(QString, HostArquivo);
+    if (Conteudo != "-")
+      Escrever(Conteudo);
+    // A language left over from an earlier row must not leak into this one.
+    TORBLanguageManager::Instance().SetCurrentLanguage(Idioma == 1046 ? 22538 : 1046);
+    {
+      TORBIniFile LIni(Ini());
+      QCOMPARE(ConfigurarIni(LIni, *FDM, false), Escuro);
+    }
+    TORBMQTTClient &C = *FDM->MQTTClient;
+    QCOMPARE(C.BrokerHostName, Host);
+    if (Perfil == "cloud") {
+      QCOMPARE(C.Credentials.Username, QString::fromUtf8(ORBDeploy::CloudUser));
+      QCOMPARE(C.Credentials.Password, QString::fromUtf8(ORBDeploy::CloudPassword));
+      QCOMPARE(C.BrokerPort, 8883);  // port and TLS are left as they were
+      QCOMPARE(C.UseSSL, true);
+    } else if (Perfil == "local") {
+      QCOMPARE(C.Credentials.Username, QString::fromUtf8(ORBDeploy::LocalUser));
+      QCOMPARE(C.Credentials.Password, QString::fromUtf8(ORBDeploy::LocalPassword));
+      QCOMPARE(C.BrokerPort, 1883);
+      QCOMPARE(C.UseSSL, false);
+    } else {
+      QCOMPARE(C.Credentials.Username, QStringLiteral("u0"));
+      QCOMPARE(C.BrokerPort, 8883);
+    }
+    QCOMPARE(!FDM->TimerConexao->isActive(), Reconectou);
+    QCOMPARE(C.ConnectionStatus() == csConnecting, Conectando);
+    QCOMPARE(LanguageId(), Idioma);
+    QCOMPARE(Valor(Ini(), "Settings/Theme"), Tema);
+    QCOMPARE(Valor(Ini(), "connection/Type"), Tipo);
+    QCOMPARE(Valor(Ini(), "connection/BrokerHostName"), HostArquivo);
+  }
+
+  void FirstRunFileText() {
+    {
+      TORBIniFile LIni(Ini());
+      QVERIFY(ConfigurarIni(LIni, *FDM, false));
+    }
+    QFile f(Ini());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString LTexto = QString::fromUtf8(f.readAll());
+    QVERIFY2(LTexto.contains("[Settings]\nTheme=True\n"), qPrintable(LTexto));
+    QVERIFY2(LTexto.contains(QString("[connection]\nBrokerHostName=%1\nType=0\n")
+                                 .arg(QString::fromUtf8(ORBDeploy::BrokerHost))),
+             qPrintable(LTexto));
+    QVERIFY(!LTexto.contains("[Language]"));  // English is the default, nothing written
+    QVERIFY(LTexto.indexOf("[connection]") >= 0);
+  }
+
+  void RegistersBothTranslations() {
+    TORBIniFile LIni(Ini());
+    ConfigurarIni(LIni, *FDM, false);
+    auto &L = TORBLanguageManager::Instance();
+    QCOMPARE(L.LanguageIdAt(0), 1033);
+    QCOMPARE(L.LanguageIdAt(1), 1046);
+    QCOMPARE(L.LanguageIdAt(2), 22538);
+    // Registering again (the settings screen does) keeps the positions.
+    ConfigurarIni(LIni, *FDM, false);
+    QCOMPARE(L.LanguageCount(), 3);
+    QCOMPARE(L.LanguageIdAt(2), 22538);
+  }
+
+  void PathThatCannotBeReadOrWritten() {
+    // A folder where the file should be: nothing can be read or written, and nothing breaks.
+    QVERIFY(QDir().mkpath(Ini()));
+    TORBIniFile LIni(Ini());
+    QVERIFY(ConfigurarIni(LIni, *FDM, false));
+    QCOMPARE(LanguageId(), 1033);
+    QVERIFY(QFileInfo(Ini()).isDir());
+  }
+
+  void WritesReplaceTheFileAtomically() {
+    Escrever("[Settings]\nTheme=False\n");
+    // A second name for the old file: an in-place write would change what it shows, a
+    // replace-by-rename leaves it alone.
+    const QString LAntigo = FDir->filePath("old-copy.ini");
+    QCOMPARE(::link(QFile::encodeName(Ini()).constData(), QFile::encodeName(LAntigo).constData()), 0);
+    TORBIniFile LIni(Ini());
+    LIni.WriteString("Settings", "Theme", "True");
+    QCOMPARE(Valor(Ini(), "Settings/Theme"), QStringLiteral("True"));
+    QCOMPARE(Valor(LAntigo, "Settings/Theme"), QStringLiteral("False"));
+    // Each write reaches the file at once, and no temporary file is left behind.
+    LIni.WriteString("Language", "CodLang", "1046");
+    QCOMPARE(Valor(Ini(), "Language/CodLang"), QStringLiteral("1046"));
+    QStringList LArquivos = QDir(FDir->path()).entryList(QDir::Files | QDir::Hidden);
+    LArquivos.removeAll("mtbMaquinas.xml");  // the data module's own file
+    QCOMPARE(LArquivos, (QStringList{"old-copy.ini", "orbiot.ini"}));
+  }
+
+  void ReadValues_data() {
+    QTest::addColumn<QByteArray>("Linha");
+    QTest::addColumn<QString>("Texto");
+    QTest::addColumn<int>("Inteiro");
+    QTest::newRow("number") << QByteArray("K=1046") << "1046" << 1046;
+    QTest::newRow("spaces") << QByteArray("K = 22538 ") << "22538" << 22538;
+    QTest::newRow("text") << QByteArray("K=abc") << "abc" << -1;
+    QTest::newRow("commas stay text") << QByteArray("K=a,b") << "a,b" << -1;
+    QTest::newRow("empty") << QByteArray("K=") << "" << -1;
+    QTest::newRow("missing") << QByteArray("Other=1") << "dflt" << -1;
+  }
+  void ReadValues() {
+    QFETCH(QByteArray, Linha);
+    QFETCH(QString, Texto);
+    QFETCH(int, Inteiro);
+    Escrever("[S]\n" + Linha + "\n");
+    TORBIniFile LIni(Ini());
+    QCOMPARE(LIni.ReadString("S", "K", "dflt"), Texto);
+    QCOMPARE(LIni.ReadInteger("S", "K", -1), Inteiro);
+  }
+
+  void DefaultPathNextToTheExecutable() {
+    QCOMPARE(TORBIniFile::DefaultPathFor(FDir->filePath("orbiot")), FDir->filePath("orbiot.ini"));
+    QCOMPARE(TORBIniFile::DefaultPathFor(FDir->filePath("orbiot.exe")), FDir->filePath("orbiot.ini"));
+    QCOMPARE(QDir(FDir->path()).entryList({".orbiot-*"}, QDir::Files | QDir::Hidden), QStringList());
+    // A folder nobody can write to (not even root): the per-user config folder instead.
+    const QString LPadrao = TORBIniFile::DefaultPathFor("/proc/self/orbiot");
+    QCOMPARE(LPadrao, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+                          "/orbiot.ini");
+    QVERIFY(QFileInfo(QFileInfo(LPadrao).path()).isDir());
+  }
+
+  void LanguageManager() {
+    auto &L = TORBLanguageManager::Instance();
+    L.RegisterTranslation(1033, "ignored");
+    L.RegisterTranslation(1046, ORBLanguages::RecursoPortugues);
+    L.RegisterTranslation(22538, ORBLanguages::RecursoEspanhol);
+    QCOMPARE(L.LanguageIdAt(0), 1033);
+    QCOMPARE(L.LanguageIdAt(-1), 1033);
+    QCOMPARE(L.LanguageIdAt(99), 1033);
+    L.SetCurrentLanguage(4242);
+    QCOMPARE(L.CurrentLanguage(), 1033);
+    L.SetCurrentLanguage(22538);
+    QCOMPARE(L.CurrentLanguage(), 22538);
+    L.SetCurrentLanguage(1033);
+    QCOMPARE(LanguageId(), 1033);
+  }
+
+  void SwitchRetranslatesOpenWidgets() {
+    if (!QFile::exists(ORBLanguages::RecursoPortugues))
+      QSKIP("the Portuguese translation is not built into this binary");
+    auto &L = TORBLanguageManager::Instance();
+    L.RegisterTranslation(1046, ORBLanguages::RecursoPortugues);
+    L.SetCurrentLanguage(1033);
+    TTela LTela;
+    L.SetCurrentLanguage(1046);
+    QCoreApplication::processEvents();
+    QVERIFY(LTela.Mudancas >= 1);
+    QCOMPARE(QCoreApplication::translate("TFormPrincipal", "Machines"), QStringLiteral("Máquinas"));
+    const int LAntes = LTela.Mudancas;
+    L.SetCurrentLanguage(1046);  // the current one again: nothing happens
+    QCoreApplication::processEvents();
+    QCOMPARE(LTela.Mudancas, LAntes);
+    L.SetCurrentLanguage(1033);
+    QCoreApplication::processEvents();
+    QVERIFY(LTela.Mudancas > LAntes);
+    QCOMPARE(QCoreApplication::translate("TFormPrincipal", "Machines"), QStringLiteral("Machines"));
+  }
+};
+
+QTEST_MAIN(TstSettings)
+#include "tst_settings.moc"
