@@ -1,6 +1,7 @@
 #include "CloudSim.h"
 #include "CloudSimBroker.h"
 #include "CloudSimContent.h"
+#include "CloudSimSql.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>
@@ -60,8 +61,14 @@ bool TCloudSim::Start(QString &AError) {
     }
   }
   if (!FOptions.MariaDB.isEmpty()) {
-    AError = QStringLiteral("--mariadb: the SQL responder is not built in yet");
-    return false;
+    FSql = new TCloudSimSql(this);
+    if (!FSql->Open(FOptions.MariaDB, AError))
+      return false;
+    // Small fleets get their rows at once; in a large one only the machines that an
+    // installation registers are seeded, when it registers them.
+    if (FFleet.Machines().size() <= 200)
+      for (const TSimMachine &M : FFleet.Machines())
+        SeedMachine(M);
   }
   FClock.start();
   return FBroker->Start(FOptions.Host, FOptions.Port, FOptions.User, FOptions.Password, AError);
@@ -79,6 +86,8 @@ void TCloudSim::BrokerConnected() {
   FBroker->Subscribe(QStringLiteral("/IoT/+/SUBSCRIBE"), 1);
   FBroker->Subscribe(QStringLiteral("/IoT/+/GET"), 0);
   FBroker->Subscribe(KTokenTopic, 1);
+  if (FSql)
+    FBroker->Subscribe(QStringLiteral("/ORBDB/ORBIOT/+"), 0);  // one level: never the replies
   if (!FRetainedDone) {
     PublishRetained();
     FRetainedDone = true;
@@ -204,6 +213,13 @@ void TCloudSim::MessageReceived(const QString &ATopic, const QByteArray &APayloa
     HandleToken(APayload);
     return;
   }
+  if (FSql) {
+    const QString Reply = TCloudSimSql::ReplyTopic(ATopic);
+    if (!Reply.isEmpty()) {
+      Emit(Reply, FSql->Answer(APayload));
+      return;
+    }
+  }
   const QStringList T = ATopic.split('/');
   if (T.size() != 4 || T[1] != QLatin1String("IoT"))
     return;
@@ -232,8 +248,10 @@ void TCloudSim::HandleRegistration(const QString &ASerial, const QByteArray &APa
     PublishMachineContent(M);
   }
   if (!M.DeviceTopics.contains(DeviceTopic)) {
-    if (M.DeviceTopics.isEmpty())
+    if (M.DeviceTopics.isEmpty()) {
       FRegistered.push_back(&M);
+      SeedMachine(M);
+    }
     M.DeviceTopics.insert(DeviceTopic);
     Out(QStringLiteral("registered %1 %2").arg(ASerial, DeviceTopic));
   }
@@ -241,6 +259,12 @@ void TCloudSim::HandleRegistration(const QString &ASerial, const QByteArray &APa
   SendStatus(M);
   if (M.Alarm)
     SendAlarm(M);
+}
+
+void TCloudSim::SeedMachine(const TSimMachine &AMachine) {
+  QString Error;
+  if (FSql && !FSql->SeedMachine(AMachine.Serial, Error))
+    Out(QStringLiteral("seeding %1 failed: %2").arg(AMachine.Serial, Error));
 }
 
 void TCloudSim::HandleGet(const QString &ASerial, const QByteArray &APayload) {

@@ -14,6 +14,7 @@
 #include <map>
 
 class TCloudSimBroker;
+class TCloudSimSql;
 
 class TCloudSim : public QObject {
   Q_OBJECT
@@ -42,6 +43,7 @@ private:
   void HandleRegistration(const QString &ASerial, const QByteArray &APayload);
   void HandleGet(const QString &ASerial, const QByteArray &APayload);
   void HandleToken(const QByteArray &APayload);
+  void SeedMachine(const TSimMachine &AMachine);
 
   void StreamTick();
   void StreamEvent(TSimMachine &AMachine);
@@ -55,6 +57,7 @@ private:
   TCloudSimOptions FOptions;
   TSimFleet FFleet;
   TCloudSimBroker *FBroker;
+  TCloudSimSql *FSql = nullptr;
   QRandomGenerator FRng;
   QTimer FStreamTimer;
   QTimer FLateTimer;

@@ -1,0 +1,38 @@
+#pragma once
+// A private MariaDB server (own data folder, free loopback port, socket in a temporary
+// folder) with the local cloud's schema and seed, started once per test program on first
+// use and stopped when the application object goes away.
+#include <QString>
+
+class QProcess;
+class QTemporaryDir;
+
+class TORBTestMariaDB {
+public:
+  static TORBTestMariaDB &Instance();  // QVERIFY2(Instance().Running(), Instance().ErrorText())
+
+  bool Running() const;
+  int Port() const { return FPort; }
+  QString Socket() const;
+  QString Database() const { return QStringLiteral("orbiot"); }
+  QString User() const { return QStringLiteral("orbiot"); }
+  QString Password() const { return QStringLiteral("orbiot-test-db"); }
+  // The simulator's --mariadb value.
+  QString Spec() const;
+  QString ErrorText() const { return FError; }
+
+  // Runs SQL as the server's administrator in the test database; AOutput gets the rows,
+  // tab-separated, without column names. Returns false (with ErrorText) on failure.
+  bool Exec(const QString &ASql, QString *AOutput = nullptr);
+  void Stop();
+
+private:
+  TORBTestMariaDB();
+  bool Start();
+  bool Client(const QStringList &AArgs, const QByteArray &AInput, QString *AOutput);
+
+  QProcess *FProc = nullptr;
+  QTemporaryDir *FDir = nullptr;
+  int FPort = 0;
+  QString FError;
+};
