@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QTimer>
 #include <mosquitto.h>
 
 namespace {
@@ -99,6 +100,8 @@ void TORBMQTTClient::Connect(bool ACleanSession) {
   });
   FSession = s;
   SetStatus(s->Generation, csConnecting);
+  const int gen = s->Generation;
+  QTimer::singleShot(ConnectTimeoutMs, this, [this, gen] { ConnectTimeout(gen); });
   // DNS and the TCP handshake happen on the loop thread: Connect never blocks the caller.
   s->Thread = std::thread(&TORBMQTTClient::RunSession, s);
 }
@@ -148,6 +151,13 @@ void TORBMQTTClient::StopSession() {
     s->Thread.detach();
   else
     s->Thread.join();
+}
+
+void TORBMQTTClient::ConnectTimeout(int AGeneration) {
+  if (AGeneration != FGeneration || FStatus != csConnecting)
+    return;
+  StopSession();
+  SetStatus(FGeneration, csNotConnected);
 }
 
 void TORBMQTTClient::Disconnect() {

@@ -52,6 +52,9 @@ public:
   bool UseSSL = false;
   TCredentials Credentials;
   TKeepAliveSettings KeepAliveSettings;
+  // An attempt without an answer (a host that swallows packets, a peer that never sends
+  // CONNACK) is abandoned after this long, so that the owner's timer can try again.
+  int ConnectTimeoutMs = 15000;
 
   // Starts a connection attempt; never blocks on the network.
   void Connect(bool ACleanSession = true);
@@ -81,6 +84,7 @@ private:
   };
 
   void StopSession();
+  void ConnectTimeout(int AGeneration);
   void SetStatus(int AGeneration, TORBConnectionStatus AStatus);
   void PostStatus(int AGeneration, TORBConnectionStatus AStatus);
   void PostMessage(TInbound &&AMsg);

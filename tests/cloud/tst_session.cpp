@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QElapsedTimer>
+#include <QTcpServer>
 #include <QThread>
 
 class TstSession : public QObject {
@@ -180,6 +182,26 @@ private slots:
     }));
     QVERIFY(ORBWaitUntil([&] { return Conta(dm->Log(), "csConnecting") >= 2; }, 6000));
     QVERIFY(!dm->MQTTClient->IsConnected());
+  }
+
+  void silentPeerIsAbandonedWithoutBlocking() {
+    // A listener that accepts the TCP connection but never answers the MQTT handshake.
+    QTcpServer mudo;
+    QVERIFY(mudo.listen(QHostAddress::LocalHost, 0));
+    auto dm = NovoDM();
+    dm->MQTTClient->BrokerPort = mudo.serverPort();
+    dm->MQTTClient->ConnectTimeoutMs = 700;
+    QElapsedTimer relogio;
+    relogio.start();
+    dm->Conectar();
+    QVERIFY(relogio.elapsed() < 200);  // the attempt runs on the session thread
+    QCOMPARE(dm->MQTTClient->ConnectionStatus(), csConnecting);
+    QVERIFY(ORBWaitUntil([&] { return dm->MQTTClient->ConnectionStatus() == csNotConnected; }, 5000));
+    QVERIFY(dm->Log().first().endsWith(" : csNotConnected"));
+    // The next tick may try again.
+    dm->Conectar();
+    QCOMPARE(dm->MQTTClient->ConnectionStatus(), csConnecting);
+    dm->Desconectar();
   }
 
   void logKeepsHundredNewestFirst() {
