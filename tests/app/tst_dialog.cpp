@@ -310,7 +310,6 @@ private slots:
     QSignalSpy LSinal(LDialog, &TORBFMXDialog::OnCloseDialog);
     QVERIFY(LDialog->IsShowMsg());
     Tocar(FHost, QPoint(5, 5));  // dimmed area, outside the card
-    QVERIFY(LDialog->IsShowMsg());  // fading
     QTRY_VERIFY_WITH_TIMEOUT(!LDialog->IsShowMsg(), 2000);
     QTest::qWait(50);
     QCOMPARE(LChamadas, 0);

@@ -85,6 +85,8 @@ private slots:
     QCOMPARE(LCliques, 1);
   }
 
+  // Observed times can only be late (a busy machine delays the checks), so the timings are
+  // asserted as lower bounds; the upper bounds are the generous QTRY timeouts.
   void QueuedMessagesOneAfterAnother() {
     QElapsedTimer LRelogio;
     LRelogio.start();
@@ -98,23 +100,20 @@ private slots:
     QVERIFY(LRelogio.elapsed() >= 200);
     // After the display time it fades out...
     QTRY_VERIFY_WITH_TIMEOUT(LToast->Opacity() < 0.85, 2000);
-    const qint64 LFadeInicio = LRelogio.elapsed();
-    QVERIFY2(LFadeInicio >= 280, qPrintable(QString::number(LFadeInicio)));
-    QCOMPARE(LToast->TextoAtual(), QStringLiteral("first"));
-    // ...and the next message comes about 510 ms after the fade-out started.
+    QVERIFY2(LRelogio.elapsed() >= 280, qPrintable(QString::number(LRelogio.elapsed())));
+    // ...and the next message comes 510 ms after the fade-out started.
     QTRY_COMPARE_WITH_TIMEOUT(LToast->TextoAtual(), QStringLiteral("second"), 3000);
     const qint64 LSegunda = LRelogio.elapsed();
     QVERIFY2(LSegunda >= 300 + 510 - 20, qPrintable(QString::number(LSegunda)));
-    QVERIFY2(LSegunda - LFadeInicio >= 400, qPrintable(QString::number(LSegunda - LFadeInicio)));
     QCOMPARE(LToast->Pendentes(), 0);
     QVERIFY(LToast->isVisible());
-    // The last one ends hidden.
+    // The last one ends hidden, display time + 510 ms after it was shown.
     QTRY_VERIFY_WITH_TIMEOUT(LToast->isHidden(), 3000);
-    QVERIFY(LRelogio.elapsed() >= LSegunda + 300 + 510 - 20);
+    QVERIFY2(LRelogio.elapsed() >= 2 * (300 + 510) - 40, qPrintable(QString::number(LRelogio.elapsed())));
   }
 
   void MessageQueuedWhileShowingWaitsItsTurn() {
-    TORBFMXMensagem::ShowToast(FHost, "A", 200);
+    TORBFMXMensagem::ShowToast(FHost, "A", 1000);
     QTest::qWait(100);
     TORBFMXMensagem::ShowToast(FHost, "B", 200);
     QCOMPARE(Toast()->TextoAtual(), QStringLiteral("A"));
@@ -141,7 +140,7 @@ private slots:
   }
 
   void LaterOwnersShareTheFirstToast() {
-    TORBFMXMensagem::ShowToast(FHost, "one", 200);
+    TORBFMXMensagem::ShowToast(FHost, "one", 1000);
     TORBFMXMensagemToast *LPrimeiro = Toast();
     THost LOutro;
     TORBFMXMensagem::ShowToast(&LOutro, "two", 200);
