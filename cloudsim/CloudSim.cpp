@@ -358,15 +358,20 @@ void TCloudSim::StreamEvent(TSimMachine &AMachine) {
 
 void TCloudSim::MalformedEvent(TSimMachine &AMachine) {
   const QString Base = "/IoT/" + AMachine.Serial;
-  const QString Device = AMachine.DeviceTopics.isEmpty() ? QString() : *AMachine.DeviceTopics.cbegin();
+  // Bad device lines go where the good ones go: to every installation of the machine.
+  const auto ToDevices = [&](const QByteArray &APayload) {
+    if (AMachine.DeviceTopics.isEmpty())
+      Emit(Base + "/DADOS", APayload);
+    for (const QString &Topic : AMachine.DeviceTopics)
+      Emit(Topic, APayload);
+  };
   // Malformed copies are never retained: the good retained content stays on the broker.
   switch (FRng.bounded(8)) {
   case 0:  // not UTF-8
-    Emit(Device.isEmpty() ? Base + "/DADOS" : Device,
-         QByteArray("STATUS|") + AMachine.Serial.toUtf8() + "|\xff\xfe\xc3");
+    ToDevices(QByteArray("STATUS|") + AMachine.Serial.toUtf8() + "|\xff\xfe\xc3");
     break;
   case 1:  // missing fields
-    Emit(Device.isEmpty() ? Base + "/DADOS" : Device, ("STATUS|" + AMachine.Serial).toUtf8());
+    ToDevices(("STATUS|" + AMachine.Serial).toUtf8());
     break;
   case 2:
     Emit(Base + "/DADOS", FRng.bounded(2) ? QByteArray() : QByteArray("_"));

@@ -18,7 +18,7 @@ namespace {
 const QStringList KSerials{"M1000001", "S1000001", "P1000001", "T1000001", "AB100001", "AB200002"};
 
 QStringList DefaultArgs() {
-  QStringList A{"--machines", "12", "--rate", "40", "--seed", "5"};
+  QStringList A{"--machines", "12", "--rate", "200", "--seed", "5"};
   for (const QString &S : KSerials)
     A << "--serial" << S;
   return A;
@@ -211,7 +211,7 @@ private slots:
     const QString Device = "DEV" + serial;
     QVERIFY(FProbe->Subscribe("/IoT/" + Device));
     QVERIFY(FProbe->Publish("/IoT/" + serial + "/SUBSCRIBE", Registration(Device), true, 1));
-    // The state comes at once; alarms follow with the stream (40 per second, half of them
+    // The state comes at once; alarms follow with the stream (200 per second, half of them
     // for registered machines).
     QVERIFY(FProbe->WaitFor("/IoT/" + Device, 3000, "STATUS|" + serial.toUtf8() + "|"));
     QVERIFY(FProbe->WaitFor("/IoT/" + Device, 8000, "ALARME|" + serial.toUtf8() + "|"));
@@ -279,6 +279,35 @@ private slots:
     QCOMPARE(Got, QStringList({"tok-1|5F0C|-1", "ADD|5F0C|M1000001|tok-1", "línea\\nquebrada"}));
   }
 
+  // Alarm lines also go to the alarm-queue topic that the machine's layout names.
+  void alarmQueueOfTheLayout() {
+    QStringList Args = DefaultArgs();
+    Args[Args.indexOf("200")] = "400";
+    QVERIFY(Restart(Args));
+    QString Serial, Queue;
+    for (const QString &S : KSerials) {
+      QString LayoutTopic = "/IoT/" + S + "/LAYOUT";
+      if (S.startsWith('T') || S.startsWith('A'))
+        LayoutTopic = "/MODELO/" + QString::fromUtf8(Retained(*FProbe, S.startsWith('T') ? "/IoT/" + S + "/MODELO"
+                                                                                           : "/IoT/PREFIXO/" + S.left(2))) + "/LAYOUT";
+      else if (!S.startsWith('P'))
+        continue;  // the default layout has no alarm block
+      for (const QString &Item : QString::fromUtf8(Retained(*FProbe, LayoutTopic)).split('|'))
+        if (Item.section(';', 3, 3) == "6")
+          Queue = Item.section(';', 1, 1);
+      if (!Queue.isEmpty()) {
+        Serial = S;
+        break;
+      }
+    }
+    QVERIFY2(!Serial.isEmpty(), "no simulated layout with an alarm block");
+    const QString Topic = "/IoT/" + Serial + "/" + Queue;
+    QVERIFY(FProbe->Subscribe(Topic));
+    QVERIFY(FProbe->Publish("/IoT/" + Serial + "/SUBSCRIBE", Registration("ALARMQ"), true, 1));
+    QVERIFY(FProbe->WaitFor(Topic, 8000, "Spindle overload"));
+    QVERIFY(FProbe->WaitFor(Topic, 8000, "[vazio]"));
+  }
+
   void failureDuplicate() {
     QVERIFY(Restart({"--rate", "0", "--failure", "duplicate"}));
     QVERIFY(FProbe->Subscribe("/IoT/TC9MYVUY/DADOS"));
@@ -310,7 +339,7 @@ private slots:
   void failureMalformed() {
     QStringList Args = DefaultArgs();
     Args << "--failure" << "malformed";
-    Args[Args.indexOf("40")] = "400";
+    Args[Args.indexOf("200")] = "400";
     QVERIFY(Restart(Args));
     QVERIFY(FProbe->Subscribe("/IoT/#"));
     QVERIFY(FProbe->Subscribe("/MODELO/#"));
