@@ -8,7 +8,7 @@
 class IORBDashboardScreen {
 public:
   virtual ~IORBDashboardScreen() = default;
-  virtual QString SerialAtual() const = 0;  // serial of the machine shown
+  virtual QString SerialAtual() const = 0; // serial of the machine shown
   virtual void SetValue(const QString &AKey, const QString &AValue) = 0;
   virtual void CarregarEstrutura() = 0;
   virtual void DoRefresh() = 0;
@@ -42,5 +42,5 @@ public:
   virtual IORBDashboardScreen *CurrentDashboard() = 0;
   virtual IORBMachineListScreen *CurrentMachineList() = 0;
   virtual IORBSettingsScreen *CurrentSettings() = 0;
-  virtual void StatusConnecting() = 0;  // the broker reports csConnecting: enable tmrStatus
+  virtual void StatusConnecting() = 0; // the broker reports csConnecting: enable tmrStatus
 };

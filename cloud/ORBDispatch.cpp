@@ -7,8 +7,8 @@
 #include "ORBErrors.h"
 #include "ORBTopicos.h"
 
-#include <QStringDecoder>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QUuid>
 
 using namespace ORBTopicos;
@@ -27,12 +27,14 @@ QString NovoCarimbo() {
   quint64 r[2];
   QRandomGenerator::global()->fillRange(r, 2);
   QUuid u = QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char *>(r), 16));
-  u.data3 = (u.data3 & 0x0FFF) | 0x4000;  // version 4
-  u.data4[0] = (u.data4[0] & 0x3F) | 0x80;  // variant
+  u.data3 = (u.data3 & 0x0FFF) | 0x4000;   // version 4
+  u.data4[0] = (u.data4[0] & 0x3F) | 0x80; // variant
   return u.toString(QUuid::WithBraces).toUpper();
 }
 
-QString Seg(const QStringList &AT, int AIndex) { return AIndex < AT.size() ? AT[AIndex] : QString(); }
+QString Seg(const QStringList &AT, int AIndex) {
+  return AIndex < AT.size() ? AT[AIndex] : QString();
+}
 } // namespace
 
 // The handlers of one message. Each is small; the routing table is in Rotear.
@@ -79,7 +81,7 @@ void TDataModulePrincipal::MQTTClientPublishReceived(QObject *, int, const QByte
                                                      const QString &ATopic) {
   QString p;
   if (!DecodificarUtf8(APayload, p))
-    return;  // not text: dropped whole, the machines keep their state
+    return; // not text: dropped whole, the machines keep their state
   try {
     TORBDispatch(*this).Rotear(ATopic, p);
   } catch (const std::exception &) {
@@ -103,10 +105,9 @@ void TORBDispatch::Rotear(const QString &ATopic, const QString &P) {
     return;
   if (T[1] == QLatin1String("IoT")) {
     const QString *const rotas[] = {
-        &DM.Fdevice_id,    &DM.FGStatusHora, &DM.FGStatus24Hora, &DM.FGStatus7DiaBar,
-        &DM.FGStatus7DiaPizza, &DM.FGStatus30, &DM.FGPotHora,   &DM.FGPot24Hora,
-        &DM.FGProgHora,    &DM.FGProg24Hora, &DM.FGProg7Dias,   &DM.FGProg30Dias,
-        &DM.FGAlarme,      &DM.FGStatusB24Horas};
+        &DM.Fdevice_id,  &DM.FGStatusHora, &DM.FGStatus24Hora, &DM.FGStatus7DiaBar, &DM.FGStatus7DiaPizza,
+        &DM.FGStatus30,  &DM.FGPotHora,    &DM.FGPot24Hora,    &DM.FGProgHora,      &DM.FGProg24Hora,
+        &DM.FGProg7Dias, &DM.FGProg30Dias, &DM.FGAlarme,       &DM.FGStatusB24Horas};
     int idx = -1;
     for (int i = 0; i < 14 && idx < 0; ++i)
       if (T[2] == *rotas[i])
@@ -143,7 +144,7 @@ void TORBDispatch::Rotear(const QString &ATopic, const QString &P) {
 bool TORBDispatch::FluxoDispositivo(const QString &P) {
   const QStringList f = Dividir(P, QLatin1Char('|'));
   if (f.size() < 3)
-    return true;  // incomplete line: nothing to apply
+    return true; // incomplete line: nothing to apply
   TMaquina *m = DM.FindMachineBySerial(f[1]);
   if (!m)
     return false;
@@ -157,12 +158,20 @@ bool TORBDispatch::FluxoDispositivo(const QString &P) {
 bool TORBDispatch::RespostaHistorico(int AIndex, const QString &P) {
   auto *d = Dashboard();
   if (!d)
-    return true;  // answers for a screen that is not shown are dropped
+    return true; // answers for a screen that is not shown are dropped
   switch (AIndex) {
-  case 1: case 2: case 4: case 5: d->DesenhaGraficoHistoricoStatusMaquinaPizza(P); break;
-  case 3: case 13: d->DesenharGraficoHistoricoStatusMaquinaBarra(P); break;
-  case 6: case 7: d->DesenhaGraficoHistoricoPotenciometro(P); break;
-  case 8: case 9: case 10: case 11: d->DesenhaListaProgramas(P); break;
+  case 1:
+  case 2:
+  case 4:
+  case 5: d->DesenhaGraficoHistoricoStatusMaquinaPizza(P); break;
+  case 3:
+  case 13: d->DesenharGraficoHistoricoStatusMaquinaBarra(P); break;
+  case 6:
+  case 7: d->DesenhaGraficoHistoricoPotenciometro(P); break;
+  case 8:
+  case 9:
+  case 10:
+  case 11: d->DesenhaListaProgramas(P); break;
   case 12: d->ListarHistoricoAlarmes(P); break;
   default: return false;
   }
@@ -215,7 +224,7 @@ void TORBDispatch::ValorHandler(TMaquina *m, const QString &AKey, const QString 
 
 void TORBDispatch::LayoutHandler(TMaquina *m, const QString &, const QString &P) {
   if (!LayoutValido(P))
-    return;  // a layout that cannot be built would only replace a good one
+    return; // a layout that cannot be built would only replace a good one
   m->SetEstrutura(P);
   DM.SalvarSilencioso();
   if (auto *d = DashboardMostra(m))
@@ -225,7 +234,7 @@ void TORBDispatch::LayoutHandler(TMaquina *m, const QString &, const QString &P)
 void TORBDispatch::InfoHandler(TMaquina *m, const QString &, const QString &P) {
   const QStringList f = Dividir(P, QLatin1Char(';'));
   if (f.size() < 4)
-    return;  // the cloud always sends four fields; a short line changes nothing
+    return; // the cloud always sends four fields; a short line changes nothing
   m->SetNome(f[0]);
   m->SetModeloNome(f[2]);
   if (m->InfoVersao() != f[3]) {
@@ -238,7 +247,7 @@ void TORBDispatch::InfoHandler(TMaquina *m, const QString &, const QString &P) {
 
 void TORBDispatch::FotoHandler(TMaquina *m, const QString &, const QString &P) {
   if (P.trimmed().isEmpty()) {
-    m->Foto().fill(0xFFFFFFFF);  // the cloud withdrew the picture
+    m->Foto().fill(0xFFFFFFFF); // the cloud withdrew the picture
   } else {
     QImage img;
     // Bad Base64 or an unreadable picture leaves the photo as it was.

@@ -1,8 +1,8 @@
 #pragma once
 // The ordinary error class of the system: parsers, storages and handlers raise it for bad
 // input; the inbound dispatch and the reply handler swallow it per message.
-#include <stdexcept>
 #include <QString>
+#include <stdexcept>
 
 class EORBError : public std::runtime_error {
 public:

@@ -10,7 +10,9 @@ struct TLibInit {
   TLibInit() { mosquitto_lib_init(); }
   ~TLibInit() { mosquitto_lib_cleanup(); }
 };
-void EnsureLibInit() { static TLibInit init; }
+void EnsureLibInit() {
+  static TLibInit init;
+}
 
 TORBConnectionStatus StatusFromConnack(int ARc) {
   switch (ARc) {
@@ -26,11 +28,16 @@ TORBConnectionStatus StatusFromConnack(int ARc) {
 } // namespace
 
 QString ConnectionStatusText(int AStatus) {
-  static const char *const names[] = {
-      "csNotConnected", "csConnectionRejected_InvalidProtocolVersion",
-      "csConnectionRejected_InvalidIdentifier", "csConnectionRejected_ServerUnavailable",
-      "csConnectionRejected_InvalidCredentials", "csConnectionRejected_ClientNotAuthorized",
-      "csConnectionLost", "csConnecting", "csReconnecting", "csConnected"};
+  static const char *const names[] = {"csNotConnected",
+                                      "csConnectionRejected_InvalidProtocolVersion",
+                                      "csConnectionRejected_InvalidIdentifier",
+                                      "csConnectionRejected_ServerUnavailable",
+                                      "csConnectionRejected_InvalidCredentials",
+                                      "csConnectionRejected_ClientNotAuthorized",
+                                      "csConnectionLost",
+                                      "csConnecting",
+                                      "csReconnecting",
+                                      "csConnected"};
   if (AStatus < 0 || AStatus > 9)
     return {};
   return QString::fromLatin1(names[AStatus]);
@@ -60,9 +67,13 @@ struct TORBMQTTClient::TSession {
   }
 };
 
-TORBMQTTClient::TORBMQTTClient(QObject *AParent) : QObject(AParent) { EnsureLibInit(); }
+TORBMQTTClient::TORBMQTTClient(QObject *AParent) : QObject(AParent) {
+  EnsureLibInit();
+}
 
-TORBMQTTClient::~TORBMQTTClient() { StopSession(); }
+TORBMQTTClient::~TORBMQTTClient() {
+  StopSession();
+}
 
 void TORBMQTTClient::Connect(bool ACleanSession) {
   StopSession();
@@ -88,7 +99,7 @@ void TORBMQTTClient::Connect(bool ACleanSession) {
     ss->Connected = (ARc == 0);
     ss->PostStatus(StatusFromConnack(ARc));
     if (ARc != 0)
-      ss->Stop = true;  // refused: this attempt is over, the owner's timer tries again
+      ss->Stop = true; // refused: this attempt is over, the owner's timer tries again
   });
   mosquitto_message_callback_set(s->Mosq, [](mosquitto *, void *AObj, const mosquitto_message *AMsg) {
     auto *ss = static_cast<TSession *>(AObj);
@@ -163,7 +174,7 @@ void TORBMQTTClient::ConnectTimeout(int AGeneration) {
 void TORBMQTTClient::Disconnect() {
   const bool had = FSession != nullptr;
   StopSession();
-  ++FGeneration;  // late events of the stopped session are dropped
+  ++FGeneration; // late events of the stopped session are dropped
   if (had || FStatus != csNotConnected)
     SetStatus(FGeneration, csNotConnected);
 }
@@ -187,7 +198,8 @@ void TORBMQTTClient::PostMessage(TInbound &&AMsg) {
   FInbound.push_back(std::move(AMsg));
   if (!FDrainPosted) {
     FDrainPosted = true;
-    QMetaObject::invokeMethod(this, [this] { DrainInbound(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { DrainInbound(); }, Qt::QueuedConnection);
   }
 }
 
@@ -200,7 +212,7 @@ void TORBMQTTClient::DrainInbound() {
   }
   for (auto &m : batch) {
     if (m.Generation != FGeneration)
-      continue;  // from a session that was stopped meanwhile
+      continue; // from a session that was stopped meanwhile
     emit OnPublishReceived(this, m.Mid, m.Payload, m.Topic);
   }
 }
@@ -210,8 +222,8 @@ bool TORBMQTTClient::Publish(const QString &ATopic, const QByteArray &APayload, 
   if (!s || !s->Connected)
     return false;
   const QByteArray topic = ATopic.toUtf8();
-  return mosquitto_publish(s->Mosq, nullptr, topic.constData(), int(APayload.size()),
-                           APayload.constData(), AQos, ARetain) == MOSQ_ERR_SUCCESS;
+  return mosquitto_publish(s->Mosq, nullptr, topic.constData(), int(APayload.size()), APayload.constData(),
+                           AQos, ARetain) == MOSQ_ERR_SUCCESS;
 }
 
 bool TORBMQTTClient::Publish(const QString &ATopic, const QString &APayload, int AQos, bool ARetain) {

@@ -38,8 +38,8 @@ public:
     QString Password;
   };
   struct TKeepAliveSettings {
-    int KeepAliveInterval = 20;      // seconds
-    int AutoReconnectInterval = 10;  // kept for the profile; automatic reconnection is off
+    int KeepAliveInterval = 20;     // seconds
+    int AutoReconnectInterval = 10; // kept for the profile; automatic reconnection is off
     bool AutoReconnect = false;
   };
 
@@ -71,8 +71,7 @@ public:
 signals:
   // Raised only when the status value changes; AConnected is true exactly for csConnected.
   void OnConnectedStatusChanged(QObject *ASender, bool AConnected, int AStatus);
-  void OnPublishReceived(QObject *ASender, int APacketID, const QByteArray &APayload,
-                         const QString &ATopic);
+  void OnPublishReceived(QObject *ASender, int APacketID, const QByteArray &APayload, const QString &ATopic);
 
 private:
   struct TSession;

@@ -4,25 +4,28 @@
 
 #include <QLocale>
 
-const char *const LayoutPadraoEmbutido =
-    "Dados;C1;C1;5;|Dados;HORIMETRO;Horimetro;5;|Pe\xC3\xA7" "a;PPH;PPH;5;|Pe\xC3\xA7" "a;PPD;PPD;5;|"
-    "Pe\xC3\xA7" "a;IEP;IEP;5;|Pe\xC3\xA7" "a;MPPH;Velocidade;5;/hr";
+const char *const LayoutPadraoEmbutido = "Dados;C1;C1;5;|Dados;HORIMETRO;Horimetro;5;|Pe\xC3\xA7"
+                                         "a;PPH;PPH;5;|Pe\xC3\xA7"
+                                         "a;PPD;PPD;5;|"
+                                         "Pe\xC3\xA7"
+                                         "a;IEP;IEP;5;|Pe\xC3\xA7"
+                                         "a;MPPH;Velocidade;5;/hr";
 
 namespace ORBTopicos {
 
 QString TemplateMaquina(int AIndex) {
   static const char *const t[tmCount] = {
-      "/IoT/<serial>/INFO", "/IoT/<serial>/MODELO", "/IoT/PREFIXO/<serial>", "/IoT/<serial>/DADOS",
-      "/MODELO/<modelo>/LAYOUT", "/MODELO/<modelo>/FOTO", "/IoT/<serial>/LAYOUT",
-      "/IoT/<serial>/FOTO", "/IoT/<serial>/C1", "/IoT/<serial>/D1", "/IoT/<serial>/HORIMETRO"};
+      "/IoT/<serial>/INFO",      "/IoT/<serial>/MODELO",  "/IoT/PREFIXO/<serial>",  "/IoT/<serial>/DADOS",
+      "/MODELO/<modelo>/LAYOUT", "/MODELO/<modelo>/FOTO", "/IoT/<serial>/LAYOUT",   "/IoT/<serial>/FOTO",
+      "/IoT/<serial>/C1",        "/IoT/<serial>/D1",      "/IoT/<serial>/HORIMETRO"};
   return (AIndex >= 0 && AIndex < tmCount) ? QString::fromLatin1(t[AIndex]) : QString();
 }
 
 QString TemplateRequisicao(int AIndex) {
-  static const char *const t[trCount] = {
-      "/IoT/<serial>/GET", "/IoT/<serial>/GETCONSOLIDADO", "/IoT/<serial>/GETRESUMO",
-      "/IoT/<serial>/GETPROGRAMA", "/IoT/<serial>/GETALARME", "/ORBDB/ORBIOT/",
-      "/IoT/<serial>/SUBSCRIBE"};
+  static const char *const t[trCount] = {"/IoT/<serial>/GET",       "/IoT/<serial>/GETCONSOLIDADO",
+                                         "/IoT/<serial>/GETRESUMO", "/IoT/<serial>/GETPROGRAMA",
+                                         "/IoT/<serial>/GETALARME", "/ORBDB/ORBIOT/",
+                                         "/IoT/<serial>/SUBSCRIBE"};
   return (AIndex >= 0 && AIndex < trCount) ? QString::fromLatin1(t[AIndex]) : QString();
 }
 

@@ -7,13 +7,29 @@ namespace ORBTopicos {
 // Machine topics, by index: INFO, MODELO, PREFIXO, DADOS, model LAYOUT, model FOTO, serial
 // LAYOUT, serial FOTO, C1, D1, HORIMETRO.
 enum TTopicoMaquina {
-  tmInfo = 0, tmModelo, tmPrefixo, tmDados, tmModeloLayout, tmModeloFoto, tmLayout, tmFoto,
-  tmC1, tmD1, tmHorimetro, tmCount
+  tmInfo = 0,
+  tmModelo,
+  tmPrefixo,
+  tmDados,
+  tmModeloLayout,
+  tmModeloFoto,
+  tmLayout,
+  tmFoto,
+  tmC1,
+  tmD1,
+  tmHorimetro,
+  tmCount
 };
 // Request topics, by index: GET, GETCONSOLIDADO, GETRESUMO, GETPROGRAMA, GETALARME, the
 // remote-query prefix, SUBSCRIBE.
 enum TTopicoRequisicao {
-  trGet = 0, trGetConsolidado, trGetResumo, trGetPrograma, trGetAlarme, trQuery, trSubscribe,
+  trGet = 0,
+  trGetConsolidado,
+  trGetResumo,
+  trGetPrograma,
+  trGetAlarme,
+  trQuery,
+  trSubscribe,
   trCount
 };
 

@@ -14,7 +14,7 @@ int LeadingNumber(const QString &APiece) {
       break;
     v = v * 10 + c.digitValue();
     if (v > 999999999)
-      break;  // an absurd piece must not overflow the 32-bit field
+      break; // an absurd piece must not overflow the 32-bit field
   }
   return int(v);
 }

@@ -14,7 +14,9 @@
 TDataModulePrincipal *DataModulePrincipal = nullptr;
 
 namespace {
-QString NovoGuid() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+QString NovoGuid() {
+  return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
 } // namespace
 
 TDataModulePrincipal::TDataModulePrincipal(QObject *AParent, const QString &AMachineFile)
@@ -22,9 +24,9 @@ TDataModulePrincipal::TDataModulePrincipal(QObject *AParent, const QString &AMac
       SolicitarH1(new QTimer(this)) {
   DataModulePrincipal = this;
   // Request identifiers, made once per run.
-  for (QString *g : {&FGAlarme, &FGProgHora, &FGProg24Hora, &FGProg7Dias, &FGProg30Dias,
-                     &FGStatusHora, &FGStatus24Hora, &FGStatus7DiaBar, &FGStatus7DiaPizza,
-                     &FGStatusB24Horas, &FGStatus30, &FGPotHora, &FGPot24Hora, &FGuidH1})
+  for (QString *g : {&FGAlarme, &FGProgHora, &FGProg24Hora, &FGProg7Dias, &FGProg30Dias, &FGStatusHora,
+                     &FGStatus24Hora, &FGStatus7DiaBar, &FGStatus7DiaPizza, &FGStatusB24Horas, &FGStatus30,
+                     &FGPotHora, &FGPot24Hora, &FGuidH1})
     *g = NovoGuid();
   Fprimeiravez = true;
   FLayoutPadraoValor = QString::fromUtf8(LayoutPadraoEmbutido);
@@ -32,8 +34,8 @@ TDataModulePrincipal::TDataModulePrincipal(QObject *AParent, const QString &AMac
   MQTTClient->BrokerHostName = QString::fromUtf8(ORBDeploy::BrokerHost);
   MQTTClient->BrokerPort = ORBDeploy::BrokerPort;
   MQTTClient->UseSSL = false;
-  MQTTClient->ClientID = QStringLiteral("ORBIOT_%1")
-                             .arg(QRandomGenerator::global()->bounded(999999), 8, 10, QLatin1Char('0'));
+  MQTTClient->ClientID =
+      QStringLiteral("ORBIOT_%1").arg(QRandomGenerator::global()->bounded(999999), 8, 10, QLatin1Char('0'));
   MQTTClient->Credentials.Username = QString::fromUtf8(ORBDeploy::CloudUser);
   MQTTClient->Credentials.Password = QString::fromUtf8(ORBDeploy::CloudPassword);
   MQTTClient->KeepAliveSettings.KeepAliveInterval = 20;
@@ -126,8 +128,7 @@ void TDataModulePrincipal::MQTTClientConnectedStatusChanged(QObject *, bool ACon
 // ---- Topics ----------------------------------------------------------------------------
 
 QString TDataModulePrincipal::TopicoMaquina(int AIndex, const TMaquina *AMaquina) {
-  return ORBTopicos::Preencher(ORBTopicos::TemplateMaquina(AIndex), AMaquina->Serial(),
-                               AMaquina->ModeloID());
+  return ORBTopicos::Preencher(ORBTopicos::TemplateMaquina(AIndex), AMaquina->Serial(), AMaquina->ModeloID());
 }
 
 QString TDataModulePrincipal::TopicoRequisicao(int AIndex, const TMaquina *AMaquina) {
@@ -146,6 +147,6 @@ QString TDataModulePrincipal::TopicoLayout(const TMaquina *AMaquina) {
 
 QString TDataModulePrincipal::TopicoFoto(const TMaquina *AMaquina) {
   return TopicoMaquina(AMaquina->GetLayout() == TMaquinaLayout::mlModelo ? ORBTopicos::tmModeloFoto
-                                                                           : ORBTopicos::tmFoto,
+                                                                         : ORBTopicos::tmFoto,
                        AMaquina);
 }

@@ -27,8 +27,8 @@ public:
   ~TDataModulePrincipal() override;
 
   TORBMQTTClient *MQTTClient;
-  QTimer *TimerConexao;  // 2 s reconnect tick
-  QTimer *SolicitarH1;   // 1 h registration tick
+  QTimer *TimerConexao; // 2 s reconnect tick
+  QTimer *SolicitarH1;  // 1 h registration tick
 
   // Broker session
   void Conectar();
@@ -47,21 +47,21 @@ public:
   // Registry (the list owns its records)
   const std::vector<std::unique_ptr<TMaquina>> &Maquinas() const { return FMaquinas; }
   int MaquinasTag() const { return FMaquinasTag; }
-  void MaquinaAdicionar(TMaquina *AMaquina);  // takes ownership; a failed save raises
+  void MaquinaAdicionar(TMaquina *AMaquina); // takes ownership; a failed save raises
   void MaquinaDeletar(TMaquina *AMaquina);
   void MaquinaDesregistrar(TMaquina *AMaquina);
   void MaquinaRegistrarTodas();
   void MaquinaRegistrarInfo(TMaquina *AMaquina);
   void MaquinaRegistrarCompleto(TMaquina *AMaquina);
   void MaquinaSolicitarMetaData(TMaquina *AMaquina);
-  void MaquinaListaSalvar();  // raises EORBError when the list cannot be stored
+  void MaquinaListaSalvar(); // raises EORBError when the list cannot be stored
   void MaquinaListaCarregar();
   TMaquina *FindMachineBySerial(const QString &ASerial) const;
   QList<TMaquina *> FindMachineByModel(const QString &AModelID) const;
   QList<TMaquina *> FindMachineBySerialPrefix(const QString &APrefix) const;
   QString GetLayoutPadrao() const { return FLayoutPadraoValor; }
   QString MaquinasArquivo() const { return FMaquinasArquivo; }
-  static QString ArquivoMaquinasPadrao();  // "mtbMaquinas.xml" in the documents folder
+  static QString ArquivoMaquinasPadrao(); // "mtbMaquinas.xml" in the documents folder
 
   // Remote queries
   void SendQuery(const QString &AGUID, const QString &AQuery);
@@ -71,7 +71,7 @@ public:
   static QString NewQueryId();
   int QueryProcessamentosCount() const;
   bool QueryPendente(const QString &AId) const;
-  void QueryArmazenar(const QString &AId, TQueryReplyProc AProc);  // serialised with the GUI thread
+  void QueryArmazenar(const QString &AId, TQueryReplyProc AProc); // serialised with the GUI thread
 
   // Identities and request identifiers
   QString Fdevice_id;
@@ -107,7 +107,7 @@ private:
   void RenovarMaquinasTag();
   void ReindexarSeriais();
   static TMaquina *NovaMaquinaPadrao();
-  void SalvarSilencioso();  // saves from the dispatch: errors are swallowed
+  void SalvarSilencioso(); // saves from the dispatch: errors are swallowed
   void ReplyHandler(const QStringList &ATopic, const QString &APayload);
 
   QString FLayoutPadraoValor;
@@ -116,10 +116,9 @@ private:
   QHash<QString, TQueryReplyProc> FQueryProcessamentos;
   int FMaquinasTag = 0;
   TVersao FVersaoLoja;
-  QString FGAlarme, FGProgHora, FGProg24Hora, FGProg7Dias, FGProg30Dias, FGStatusHora,
-      FGStatus24Hora, FGStatus7DiaBar, FGStatus7DiaPizza, FGStatusB24Horas, FGStatus30,
-      FGPotHora, FGPot24Hora, FGuidH1;
-  QHash<QString, TMaquina *> FPorSerial;  // first machine per serial: O(1) lookups
+  QString FGAlarme, FGProgHora, FGProg24Hora, FGProg7Dias, FGProg30Dias, FGStatusHora, FGStatus24Hora,
+      FGStatus7DiaBar, FGStatus7DiaPizza, FGStatusB24Horas, FGStatus30, FGPotHora, FGPot24Hora, FGuidH1;
+  QHash<QString, TMaquina *> FPorSerial; // first machine per serial: O(1) lookups
   QString FMaquinasArquivo;
   IORBScreenHost *FScreenHost = nullptr;
 };

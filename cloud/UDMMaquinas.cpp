@@ -83,7 +83,7 @@ void TDataModulePrincipal::MaquinaAdicionar(TMaquina *AMaquina) {
   try {
     MaquinaListaSalvar();
   } catch (...) {
-    RenovarMaquinasTag();  // the machine stays in the list for this run
+    RenovarMaquinasTag(); // the machine stays in the list for this run
     throw;
   }
   RenovarMaquinasTag();
@@ -119,7 +119,8 @@ void TDataModulePrincipal::MaquinaRegistrarTodas() {
 void TDataModulePrincipal::MaquinaRegistrarInfo(TMaquina *AMaquina) {
   if (!MQTTClient->IsConnected())
     return;
-  const QString agora = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
+  const QString agora =
+      QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
   MQTTClient->Publish(TopicoRequisicao(trSubscribe, AMaquina),
                       QStringLiteral("/IoT/") + Fdevice_id + QLatin1Char('|') + agora, 1, true);
   Subscribe(TopicoMaquina(tmInfo, AMaquina));

@@ -70,7 +70,7 @@ void TDataModulePrincipal::ReplyHandler(const QStringList &ATopic, const QString
   MQTTClient->Unsubscribe(ORBTopicos::QueryPrefixo + id + QStringLiteral("/retorno"));
   const auto it = FQueryProcessamentos.find(id);
   if (it == FQueryProcessamentos.end())
-    return;  // late, unknown or duplicate reply
+    return; // late, unknown or duplicate reply
   // Removed before the call: a procedure that issues a new query may reuse the id.
   TQueryReplyProc proc = std::move(it.value());
   FQueryProcessamentos.erase(it);

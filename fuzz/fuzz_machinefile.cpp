@@ -19,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize) {
   }
   TDataModulePrincipal dm(nullptr, arq);
   if (dm.Maquinas().empty())
-    __builtin_trap();  // a start always has at least the default machine
+    __builtin_trap(); // a start always has at least the default machine
   return 0;
 }

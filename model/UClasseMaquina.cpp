@@ -3,7 +3,9 @@
 #include "ORBErrors.h"
 #include "ORBMemTable.h"
 
-TMaquina::TMaquina() { Clear(); }
+TMaquina::TMaquina() {
+  Clear();
+}
 
 void TMaquina::Clear() {
   FSerial.clear();
@@ -14,7 +16,7 @@ void TMaquina::Clear() {
   FAlarmeFila.clear();
   FStatus = TMaquinaStatus::Offline;
   FFoto = QImage();
-  FDados = QHash<QString, QString>();  // releases the storage too
+  FDados = QHash<QString, QString>(); // releases the storage too
 }
 
 TMaquinaLayout TMaquina::GetLayout() const {

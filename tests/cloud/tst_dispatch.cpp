@@ -42,7 +42,8 @@ class TstDispatch : public QObject {
 private slots:
   void init() {
     DM.reset();
-    DM = std::make_unique<TDataModulePrincipal>(nullptr, FDir.filePath(QStringLiteral("m%1.xml").arg(qrand_())));
+    DM = std::make_unique<TDataModulePrincipal>(nullptr,
+                                                FDir.filePath(QStringLiteral("m%1.xml").arg(qrand_())));
     DM->TimerConexao->stop();
     DM->SetScreenHost(&Host);
     Host = TFakeScreenHost();
@@ -103,7 +104,7 @@ private slots:
     Send(Dev(), "X|NOPE|1");
     Send(Dev(), "X|S1");
     Send(Dev(), "");
-    Send(Dev(), "X|s1|1");  // serials are case-sensitive
+    Send(Dev(), "X|s1|1"); // serials are case-sensitive
     QCOMPARE(m->Status(), TMaquinaStatus::Offline);
     QCOMPARE(m->TagString(), tag);
     QVERIFY(m->Dados().isEmpty());
@@ -117,17 +118,22 @@ private slots:
     Send("/IoT/S1/DADOS", "_RPM|1200");
     Send("/IoT/AB1/DADOS", "_RPM|999");
     Send("/IoT/S1/C1", " 42 ");
-    QCOMPARE(Host.Dash.Calls, (QStringList{"SetValue:" + DM->Fdevice_id + "=1", "SetValue:RPM=1200", "SetValue:C1=42"}));
+    QCOMPARE(Host.Dash.Calls,
+             (QStringList{"SetValue:" + DM->Fdevice_id + "=1", "SetValue:RPM=1200", "SetValue:C1=42"}));
   }
 
   void dados_data() {
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<QString>("chave");
     QTest::addColumn<QString>("valor");
-    QTest::newRow("underscore key") << QByteArray("_RPM|1200") << "RPM" << "1200";
-    QTest::newRow("key alone") << QByteArray("RPM") << "RPM" << "";
-    QTest::newRow("value trimmed") << QByteArray("TEMP| 31.5 ") << "TEMP" << "31.5";
-    QTest::newRow("one underscore only") << QByteArray("__X|1") << "_X" << "1";
+    QTest::newRow("underscore key") << QByteArray("_RPM|1200") << "RPM"
+                                    << "1200";
+    QTest::newRow("key alone") << QByteArray("RPM") << "RPM"
+                               << "";
+    QTest::newRow("value trimmed") << QByteArray("TEMP| 31.5 ") << "TEMP"
+                                   << "31.5";
+    QTest::newRow("one underscore only") << QByteArray("__X|1") << "_X"
+                                         << "1";
   }
   void dados() {
     QFETCH(QByteArray, payload);
@@ -163,7 +169,7 @@ private slots:
   void modeloOnlyForModelKind() {
     Send("/IoT/T77/MODELO", "M1");
     QCOMPARE(DM->FindMachineBySerial("T77")->ModeloID(), QStringLiteral("M1"));
-    Send("/IoT/S1/MODELO", "M1");  // S is the standard sensor kind: no model
+    Send("/IoT/S1/MODELO", "M1"); // S is the standard sensor kind: no model
     QVERIFY(DM->FindMachineBySerial("S1")->ModeloID().isEmpty());
   }
 
@@ -196,7 +202,7 @@ private slots:
   }
   void photoBadInputKeepsPhoto() {
     QFETCH(QByteArray, payload);
-    Send("/IoT/P1/FOTO", "");  // unknown machine: ignored
+    Send("/IoT/P1/FOTO", ""); // unknown machine: ignored
     TMaquina *m = DM->FindMachineBySerial("S1");
     Send("/IoT/S1/FOTO", PngBase64(Qt::blue));
     QCOMPARE(m->Foto().pixelColor(0, 0), QColor(Qt::blue));
@@ -235,7 +241,7 @@ private slots:
     QCOMPARE(m->ModeloNome(), QStringLiteral("LT-200"));
     QCOMPARE(m->InfoVersao(), QStringLiteral("7"));
     QCOMPARE(Host.Dash.Calls, QStringList{"DoRefresh"});
-    Send("/IoT/S1/INFO", "Lathe 2;x;LT-300;7");  // same version: no metadata request, no refresh
+    Send("/IoT/S1/INFO", "Lathe 2;x;LT-300;7"); // same version: no metadata request, no refresh
     QCOMPARE(m->Nome(), QStringLiteral("Lathe 2"));
     QCOMPARE(Host.Dash.Calls.size(), 1);
     Send("/IoT/S1/INFO", "short;line");
@@ -271,12 +277,12 @@ private slots:
 
   void historyRouting() {
     const QList<QPair<QString, QString>> rotas = {
-        {DM->GuidStatusHora(), "Pizza"},   {DM->GuidStatus24Hora(), "Pizza"},
-        {DM->GuidStatusbar(), "Barra"},    {DM->GuidStatus7Dias(), "Pizza"},
-        {DM->GuidStatus30Dias(), "Pizza"}, {DM->GuidPotLinha(), "Pot"},
-        {DM->GuidPotBarra(), "Pot"},       {DM->GuidProgHora(), "Programas"},
-        {DM->GuidProg24Hora(), "Programas"}, {DM->GuidProg7Dias(), "Programas"},
-        {DM->GuidProg30Dias(), "Programas"}, {DM->GuidAlarme(), "Alarmes"},
+        {DM->GuidStatusHora(), "Pizza"},       {DM->GuidStatus24Hora(), "Pizza"},
+        {DM->GuidStatusbar(), "Barra"},        {DM->GuidStatus7Dias(), "Pizza"},
+        {DM->GuidStatus30Dias(), "Pizza"},     {DM->GuidPotLinha(), "Pot"},
+        {DM->GuidPotBarra(), "Pot"},           {DM->GuidProgHora(), "Programas"},
+        {DM->GuidProg24Hora(), "Programas"},   {DM->GuidProg7Dias(), "Programas"},
+        {DM->GuidProg30Dias(), "Programas"},   {DM->GuidAlarme(), "Alarmes"},
         {DM->GuidStatusBarra24Hora(), "Barra"}};
     Host.Atual = TFakeScreenHost::List;
     for (const auto &r : rotas)
@@ -316,7 +322,8 @@ private slots:
     QStringList got;
     DM->QueryArmazenar("0001", [&](const QString &AId, const QString &AP) { got << AId + ":" + AP; });
     DM->QueryArmazenar("0002", [&](const QString &, const QString &) { got << "error reply must not call"; });
-    DM->QueryArmazenar("0003", [&](const QString &, const QString &) -> void { throw std::runtime_error("boom"); });
+    DM->QueryArmazenar("0003",
+                       [&](const QString &, const QString &) -> void { throw std::runtime_error("boom"); });
     Send("/ORBDB/ORBIOT/0001/retorno", "data");
     Send("/ORBDB/ORBIOT/0001/retorno", "second");
     Send("/ORBDB/ORBIOT/0002/retorno", "[FireDAC] table missing");

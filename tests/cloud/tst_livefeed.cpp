@@ -36,15 +36,17 @@ private slots:
 
   void statusLinesArriveForEveryRegisteredMachine() {
     const QString dev = DM->Fdevice_id;
-    QVERIFY(ORBWaitUntil([&] {
-      for (const auto &m : DM->Maquinas())
-        if (!m->Dados().contains(dev) || m->TagString().isEmpty())
-          return false;
-      return true;
-    }, 15000));
+    QVERIFY(ORBWaitUntil(
+        [&] {
+          for (const auto &m : DM->Maquinas())
+            if (!m->Dados().contains(dev) || m->TagString().isEmpty())
+              return false;
+          return true;
+        },
+        15000));
     // The last device-stream value is a state number (or an alarm text); the state follows it.
-    const QHash<QString, QString> estados{{"-1", TMaquinaStatus::Offline}, {"0", TMaquinaStatus::Stopped},
-                                          {"1", TMaquinaStatus::Active}};
+    const QHash<QString, QString> estados{
+        {"-1", TMaquinaStatus::Offline}, {"0", TMaquinaStatus::Stopped}, {"1", TMaquinaStatus::Active}};
     for (const auto &m : DM->Maquinas()) {
       const QString v = m->Dados().value(dev);
       QVERIFY2(!v.isEmpty(), qPrintable(m->Serial()));
@@ -57,17 +59,20 @@ private slots:
     // INFO (registration) -> new version -> photo and layout topics subscribed -> both arrive.
     TMaquina *p = DM->FindMachineBySerial("PLF0002");
     const QImage padrao(QStringLiteral(":/pictures/MAQ_PADRAO.png"));
-    QVERIFY(ORBWaitUntil([&] {
-      return !p->Nome().isEmpty() && !p->InfoVersao().isEmpty() && !p->Estrutura().isEmpty() && p->Foto() != padrao;
-    }, 15000));
+    QVERIFY(ORBWaitUntil(
+        [&] {
+          return !p->Nome().isEmpty() && !p->InfoVersao().isEmpty() && !p->Estrutura().isEmpty() &&
+                 p->Foto() != padrao;
+        },
+        15000));
     QVERIFY(p->Nome().contains("PLF0002"));
   }
 
   void modelKindsGetTheirModel() {
     TMaquina *t = DM->FindMachineBySerial("TLF0003");
     TMaquina *a = DM->FindMachineBySerial("ALF0004");
-    DM->MaquinaRegistrarCompleto(t);  // as the dashboard does: MODELO topic for T serials
-    DM->MaquinaRegistrarCompleto(a);  // PREFIXO topic for the others
+    DM->MaquinaRegistrarCompleto(t); // as the dashboard does: MODELO topic for T serials
+    DM->MaquinaRegistrarCompleto(a); // PREFIXO topic for the others
     QVERIFY(ORBWaitUntil([&] { return !t->ModeloID().isEmpty() && !a->ModeloID().isEmpty(); }, 15000));
     QCOMPARE(a->GetLayout(), TMaquinaLayout::mlModelo);
     QCOMPARE(a->PrefixoLayout(), QStringLiteral("mlModelo"));
@@ -78,7 +83,8 @@ private slots:
   void sensorValuesAndGetAnswers() {
     TMaquina *m = DM->FindMachineBySerial("MLF0005");
     DM->MaquinaRegistrarCompleto(m);
-    QVERIFY(ORBWaitUntil([&] { return m->Dados().contains("C1") && m->Dados().contains("HORIMETRO"); }, 15000));
+    QVERIFY(
+        ORBWaitUntil([&] { return m->Dados().contains("C1") && m->Dados().contains("HORIMETRO"); }, 15000));
     QTest::qWait(200);
     DM->Publish("/IoT/MLF0005/GET", "_PPH");
     QVERIFY(ORBWaitUntil([&] { return m->Dados().contains("PPH"); }, 10000));

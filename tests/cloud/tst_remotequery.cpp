@@ -38,7 +38,8 @@ private slots:
                  "CREATE TABLE TQueryTeste (Id INT NOT NULL PRIMARY KEY, Nome VARCHAR(60), Obs TEXT, "
                  "Valor DOUBLE, Preco DECIMAL(10,2), Dia DATE, Quando DATETIME, Grande BIGINT);"
                  "INSERT INTO TQueryTeste VALUES "
-                 "(1, 'Torno CNC ção', 'primeira linha', 12.5, 1234.56, '1988-04-12', '2023-09-28 14:05:07', 9007199254740993),"
+                 "(1, 'Torno CNC ção', 'primeira linha', 12.5, 1234.56, '1988-04-12', '2023-09-28 14:05:07', "
+                 "9007199254740993),"
                  "(2, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"),
              qPrintable(TORBTestMariaDB::Instance().ErrorText()));
     FSim = std::make_unique<TORBTestCloudSim>(QStringList{"--mariadb", TORBTestMariaDB::Instance().Spec()});
@@ -57,8 +58,9 @@ private slots:
   void selectReachesItsProcedureWithTheSameValues() {
     QString reply;
     bool chamado = false;
-    QVERIFY(Consultar("SELECT Id, Nome, Obs, Valor, Preco, Dia, Quando, Grande\r\nFROM TQueryTeste\r\nORDER BY Id\r\n",
-                      &reply, &chamado));
+    QVERIFY(Consultar(
+        "SELECT Id, Nome, Obs, Valor, Preco, Dia, Quando, Grande\r\nFROM TQueryTeste\r\nORDER BY Id\r\n",
+        &reply, &chamado));
     QVERIFY(chamado);
     TORBMemTable t;
     TORBFDTransport::ConvertFromString(t, reply);
@@ -72,7 +74,7 @@ private slots:
     QCOMPARE(t.Value("Preco").toString().toDouble(), 1234.56);
     QCOMPARE(t.Value("Dia").toDate(), QDate(1988, 4, 12));
     QCOMPARE(t.Value("Quando").toDateTime(), QDateTime(QDate(2023, 9, 28), QTime(14, 5, 7)));
-    QCOMPARE(t.Value("Grande").toLongLong(), 9007199254740993LL);  // beyond a double's precision
+    QCOMPARE(t.Value("Grande").toLongLong(), 9007199254740993LL); // beyond a double's precision
     QVERIFY(t.Next());
     for (int i = 1; i < 8; ++i)
       QVERIFY2(t.IsNull(i), qPrintable(t.Field(i).Name));
@@ -126,7 +128,8 @@ private slots:
     // Through the reply handler: the raising procedure ends its entry all the same.
     TORBTestProbe probe;
     QVERIFY(probe.Connect());
-    DM->QueryArmazenar("0777", [&](const QString &, const QString &AP) { TORBFDTransport::ConvertFromString(alvo, AP); });
+    DM->QueryArmazenar(
+        "0777", [&](const QString &, const QString &AP) { TORBFDTransport::ConvertFromString(alvo, AP); });
     DM->Subscribe("/ORBDB/ORBIOT/0777/retorno");
     QTest::qWait(200);
     QVERIFY(probe.Publish("/ORBDB/ORBIOT/0777/retorno", "eyJ4IjogMX0="));

@@ -7,11 +7,11 @@
 #include "ORBTopicos.h"
 #include "UDM.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QElapsedTimer>
-#include <QTcpServer>
 #include <QThread>
 
 class TstSession : public QObject {
@@ -20,7 +20,8 @@ class TstSession : public QObject {
   int FN = 0;
 
   std::unique_ptr<TDataModulePrincipal> NovoDM() {
-    auto dm = std::make_unique<TDataModulePrincipal>(nullptr, FDir.filePath(QStringLiteral("m%1.xml").arg(++FN)));
+    auto dm =
+        std::make_unique<TDataModulePrincipal>(nullptr, FDir.filePath(QStringLiteral("m%1.xml").arg(++FN)));
     dm->TimerConexao->stop();
     TORBTestBroker::Instance().Configure(*dm->MQTTClient);
     return dm;
@@ -47,7 +48,7 @@ private slots:
     TFakeScreenHost host;
     dm->SetScreenHost(&host);
     dm->Conectar();
-    dm->Conectar();  // still connecting: no second attempt
+    dm->Conectar(); // still connecting: no second attempt
     QVERIFY(Conectado(*dm));
     QCOMPARE(Conta(dm->Log(), "csConnecting"), 1);
     QVERIFY(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d : csConnected$").match(dm->Log().first()).hasMatch());
@@ -61,7 +62,9 @@ private slots:
     QVERIFY(probe.WaitFor(sub));
     const QString line = QString::fromUtf8(probe.On(sub).first().Payload);
     const QRegularExpressionMatch mt =
-        QRegularExpression("^/IoT/" + QString(ORBDeploy::DeviceId) + "\\|(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3})Z$").match(line);
+        QRegularExpression("^/IoT/" + QString(ORBDeploy::DeviceId) +
+                           "\\|(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3})Z$")
+            .match(line);
     QVERIFY2(mt.hasMatch(), qPrintable(line));
     const QDateTime sent = QDateTime::fromString(mt.captured(1), "yyyy-MM-ddTHH:mm:ss.zzz");
     QVERIFY(qAbs(QDateTime(sent.date(), sent.time(), Qt::UTC).secsTo(QDateTime::currentDateTimeUtc())) < 10);
@@ -111,7 +114,7 @@ private slots:
     dm->MaquinaDeletar(m);
     QVERIFY(dm->MaquinasTag() != tag);
     QVERIFY(!dm->FindMachineBySerial("NEW1"));
-    QVERIFY(probe.Publish("/IoT/NEW1/DADOS", "A|2"));  // unsubscribed and gone: nothing happens
+    QVERIFY(probe.Publish("/IoT/NEW1/DADOS", "A|2")); // unsubscribed and gone: nothing happens
     QTest::qWait(200);
   }
 
@@ -126,14 +129,15 @@ private slots:
     dm->TimerConexao->start();
     QVERIFY(ORBWaitUntil([&] { return Conta(dm->Log(), "csConnecting") >= 2; }, 6000));
     dm->TimerConexao->stop();
-    QVERIFY(ORBWaitUntil([&] { return !dm->MQTTClient->IsConnected() &&
-                                      dm->MQTTClient->ConnectionStatus() != csConnecting; }));
+    QVERIFY(ORBWaitUntil([&] {
+      return !dm->MQTTClient->IsConnected() && dm->MQTTClient->ConnectionStatus() != csConnecting;
+    }));
     QVERIFY(TORBTestBroker::Instance().Start());
     TORBTestProbe probe;
     QVERIFY(probe.Connect());
     QVERIFY(probe.Subscribe(ORBTopicos::Token));
     QVERIFY(probe.Subscribe("/IoT/TC9MYVUY/SUBSCRIBE"));
-    dm->TimerConexao->start();  // the timer, not a manual call, brings the session back
+    dm->TimerConexao->start(); // the timer, not a manual call, brings the session back
     QVERIFY(ORBWaitUntil([&] { return dm->MQTTClient->IsConnected(); }, 6000));
     QVERIFY(probe.WaitFor(ORBTopicos::Token));
     QVERIFY(probe.WaitFor("/IoT/TC9MYVUY/SUBSCRIBE"));
@@ -177,9 +181,7 @@ private slots:
     dm->MQTTClient->Credentials.Password = "wrong";
     dm->TimerConexao->start();
     dm->Conectar();
-    QVERIFY(ORBWaitUntil([&] {
-      return dm->Log().join('\n').contains("csConnectionRejected_");
-    }));
+    QVERIFY(ORBWaitUntil([&] { return dm->Log().join('\n').contains("csConnectionRejected_"); }));
     QVERIFY(ORBWaitUntil([&] { return Conta(dm->Log(), "csConnecting") >= 2; }, 6000));
     QVERIFY(!dm->MQTTClient->IsConnected());
   }
@@ -194,7 +196,7 @@ private slots:
     QElapsedTimer relogio;
     relogio.start();
     dm->Conectar();
-    QVERIFY(relogio.elapsed() < 200);  // the attempt runs on the session thread
+    QVERIFY(relogio.elapsed() < 200); // the attempt runs on the session thread
     QCOMPARE(dm->MQTTClient->ConnectionStatus(), csConnecting);
     QVERIFY(ORBWaitUntil([&] { return dm->MQTTClient->ConnectionStatus() == csNotConnected; }, 5000));
     QVERIFY(dm->Log().first().endsWith(" : csNotConnected"));
@@ -222,7 +224,8 @@ private slots:
     QVERIFY(Conectado(*dm));
     QStringList got;
     const QString sql = "SELECT 1\r\nFROM DUAL\r\n";
-    const QString id = dm->IssueQuery(sql, [&](const QString &AId, const QString &AP) { got << AId + "=" + AP; });
+    const QString id =
+        dm->IssueQuery(sql, [&](const QString &AId, const QString &AP) { got << AId + "=" + AP; });
     QVERIFY(QRegularExpression("^\\d{4}$").match(id).hasMatch());
     QVERIFY(responder.WaitFor("/ORBDB/ORBIOT/" + id));
     QCOMPARE(responder.On("/ORBDB/ORBIOT/" + id).first().Payload, sql.toUtf8());
@@ -248,7 +251,8 @@ private slots:
     dm->Conectar();
     QVERIFY(Conectado(*dm));
     QString id;
-    QThread *t = QThread::create([&] { id = dm->IssueQuery("SELECT 2", [](const QString &, const QString &) {}); });
+    QThread *t =
+        QThread::create([&] { id = dm->IssueQuery("SELECT 2", [](const QString &, const QString &) {}); });
     t->start();
     QVERIFY(ORBWaitUntil([&] { return t->isFinished(); }));
     delete t;

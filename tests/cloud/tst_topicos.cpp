@@ -42,10 +42,16 @@ private slots:
     QVERIFY(TVersao::FromString(QStringLiteral("99999999999999999999")).Major > 0);
   }
   void statusTexts() {
-    const char *expected[] = {"csNotConnected", "csConnectionRejected_InvalidProtocolVersion",
-                              "csConnectionRejected_InvalidIdentifier", "csConnectionRejected_ServerUnavailable",
-                              "csConnectionRejected_InvalidCredentials", "csConnectionRejected_ClientNotAuthorized",
-                              "csConnectionLost", "csConnecting", "csReconnecting", "csConnected"};
+    const char *expected[] = {"csNotConnected",
+                              "csConnectionRejected_InvalidProtocolVersion",
+                              "csConnectionRejected_InvalidIdentifier",
+                              "csConnectionRejected_ServerUnavailable",
+                              "csConnectionRejected_InvalidCredentials",
+                              "csConnectionRejected_ClientNotAuthorized",
+                              "csConnectionLost",
+                              "csConnecting",
+                              "csReconnecting",
+                              "csConnected"};
     for (int i = 0; i < 10; ++i)
       QCOMPARE(ConnectionStatusText(i), QString::fromLatin1(expected[i]));
     QVERIFY(ConnectionStatusText(10).isEmpty());

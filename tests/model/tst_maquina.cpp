@@ -11,17 +11,28 @@ private slots:
     QTest::addColumn<QString>("prefixo");
     QTest::addColumn<QString>("serial");
     QTest::addColumn<int>("kind");
-    QTest::newRow("P serial") << "" << "P123" << int(TMaquinaLayout::mlSerial);
-    QTest::newRow("M serial") << "" << "M9" << int(TMaquinaLayout::mlPadraoIoT);
-    QTest::newRow("S serial") << "" << "S1" << int(TMaquinaLayout::mlPadraoIoT);
-    QTest::newRow("T serial") << "" << "T77" << int(TMaquinaLayout::mlModelo);
-    QTest::newRow("other") << "" << "X1" << int(TMaquinaLayout::mlModelo);
-    QTest::newRow("lower p") << "" << "p1" << int(TMaquinaLayout::mlModelo);
-    QTest::newRow("empty") << "" << "" << int(TMaquinaLayout::mlModelo);
-    QTest::newRow("explicit model") << "mlModelo" << "M9" << int(TMaquinaLayout::mlModelo);
-    QTest::newRow("explicit serial") << "mlSerial" << "M9" << int(TMaquinaLayout::mlSerial);
-    QTest::newRow("unknown word") << "whatever" << "P1" << int(TMaquinaLayout::mlPadraoIoT);
-    QTest::newRow("case matters") << "MLMODELO" << "T1" << int(TMaquinaLayout::mlPadraoIoT);
+    QTest::newRow("P serial") << ""
+                              << "P123" << int(TMaquinaLayout::mlSerial);
+    QTest::newRow("M serial") << ""
+                              << "M9" << int(TMaquinaLayout::mlPadraoIoT);
+    QTest::newRow("S serial") << ""
+                              << "S1" << int(TMaquinaLayout::mlPadraoIoT);
+    QTest::newRow("T serial") << ""
+                              << "T77" << int(TMaquinaLayout::mlModelo);
+    QTest::newRow("other") << ""
+                           << "X1" << int(TMaquinaLayout::mlModelo);
+    QTest::newRow("lower p") << ""
+                             << "p1" << int(TMaquinaLayout::mlModelo);
+    QTest::newRow("empty") << ""
+                           << "" << int(TMaquinaLayout::mlModelo);
+    QTest::newRow("explicit model") << "mlModelo"
+                                    << "M9" << int(TMaquinaLayout::mlModelo);
+    QTest::newRow("explicit serial") << "mlSerial"
+                                     << "M9" << int(TMaquinaLayout::mlSerial);
+    QTest::newRow("unknown word") << "whatever"
+                                  << "P1" << int(TMaquinaLayout::mlPadraoIoT);
+    QTest::newRow("case matters") << "MLMODELO"
+                                  << "T1" << int(TMaquinaLayout::mlPadraoIoT);
   }
   void layoutKind() {
     QFETCH(QString, prefixo);
@@ -99,7 +110,7 @@ private slots:
     QCOMPARE(m.Nome(), QStringLiteral("Nine"));
     QCOMPARE(m.ModeloNome(), QStringLiteral("kept"));
     QCOMPARE(m.Foto().pixelColor(1, 1), QColor(Qt::red));
-    m.LoadFromDataSet(nullptr);  // no table: nothing happens
+    m.LoadFromDataSet(nullptr); // no table: nothing happens
     QCOMPARE(m.Serial(), QStringLiteral("S9"));
   }
 };

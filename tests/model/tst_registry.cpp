@@ -41,7 +41,7 @@ private slots:
     QCOMPARE(m->Nome(), QStringLiteral("MAZAK_blocoA"));
     QCOMPARE(m->ModeloNome(), QStringLiteral("Padrão"));
     QVERIFY(!m->Foto().isNull());
-    QVERIFY(!QFile::exists(arq));  // nothing is written until the user adds a machine
+    QVERIFY(!QFile::exists(arq)); // nothing is written until the user adds a machine
     QVERIFY(dm->MaquinasTag() != 0);
     dm->MaquinaAdicionar(Nova("S1", "Lathe"));
     dm.reset();
@@ -127,15 +127,15 @@ private slots:
     QCOMPARE(Ler(arq), antes);
     // The machine stays for this run, and the tag moved so that screens redraw.
     QVERIFY(dm->FindMachineBySerial(QString(101, 'X')));
-    QVERIFY(QDir(QFileInfo(arq).absolutePath()).entryList(QDir::Files).size() == 1);  // no temporary left
+    QVERIFY(QDir(QFileInfo(arq).absolutePath()).entryList(QDir::Files).size() == 1); // no temporary left
     QVERIFY(dm->FindMachineBySerial(QString(100, 'Y')) == nullptr);
     dm->MaquinaDeletar(dm->FindMachineBySerial(QString(101, 'X')));
-    dm->MaquinaAdicionar(Nova(QString(100, 'Y')));  // exactly the column size fits
+    dm->MaquinaAdicionar(Nova(QString(100, 'Y'))); // exactly the column size fits
     QVERIFY(Ler(arq) != antes);
   }
 
   void corruptFileKeepsWhatWasRead_data() {
-    QTest::addColumn<int>("corte");  // bytes kept of a good file; -1 = garbage
+    QTest::addColumn<int>("corte"); // bytes kept of a good file; -1 = garbage
     QTest::newRow("garbage") << -1;
     QTest::newRow("empty file") << 0;
     QTest::newRow("header only") << 12;
@@ -150,7 +150,9 @@ private slots:
         dm->MaquinaAdicionar(Nova(QStringLiteral("S%1").arg(i)));
     }
     QByteArray bom = Ler(arq);
-    QByteArray ruim = corte == -1 ? QByteArray("this is not a table at all \x01\x02\x03") : corte == -2 ? bom.left(bom.size() / 2) : bom.left(corte);
+    QByteArray ruim = corte == -1   ? QByteArray("this is not a table at all \x01\x02\x03")
+                      : corte == -2 ? bom.left(bom.size() / 2)
+                                    : bom.left(corte);
     {
       QFile f(arq);
       QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -158,10 +160,10 @@ private slots:
     }
     auto dm = Abrir(arq);
     QVERIFY(!dm->Fprimeiravez);
-    QVERIFY(!dm->Maquinas().empty());  // what was read, or the default machine
+    QVERIFY(!dm->Maquinas().empty()); // what was read, or the default machine
     for (const auto &m : dm->Maquinas())
       QVERIFY(!m->Serial().isEmpty());
-    QCOMPARE(Ler(arq), ruim);  // untouched until the next save
+    QCOMPARE(Ler(arq), ruim); // untouched until the next save
   }
 
   void unreadablePhotoKeepsTheRow() {

@@ -7,9 +7,11 @@
 class TFakeDashboard : public IORBDashboardScreen {
 public:
   QString Serial;
-  QStringList Calls;  // "SetValue:key=value", "CarregarEstrutura", "Pizza:text", ...
+  QStringList Calls; // "SetValue:key=value", "CarregarEstrutura", "Pizza:text", ...
   QString SerialAtual() const override { return Serial; }
-  void SetValue(const QString &AKey, const QString &AValue) override { Calls << "SetValue:" + AKey + "=" + AValue; }
+  void SetValue(const QString &AKey, const QString &AValue) override {
+    Calls << "SetValue:" + AKey + "=" + AValue;
+  }
   void CarregarEstrutura() override { Calls << "CarregarEstrutura"; }
   void DoRefresh() override { Calls << "DoRefresh"; }
   void DesenhaGraficoHistoricoStatusMaquinaPizza(const QString &A) override { Calls << "Pizza:" + A; }
@@ -21,7 +23,7 @@ public:
 
 class TFakeMachineList : public IORBMachineListScreen {
 public:
-  QStringList Calls;  // "Info:serial", "Foto:serial"
+  QStringList Calls; // "Info:serial", "Foto:serial"
   void DoRefreshInfo(const QString &ASerial) override { Calls << "Info:" + ASerial; }
   void DoRefreshFoto(const QString &ASerial) override { Calls << "Foto:" + ASerial; }
 };

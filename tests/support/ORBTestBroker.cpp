@@ -59,7 +59,8 @@ TORBTestBroker::TORBTestBroker() {
   AddUser(pw, ORBDeploy::AltUser, ORBDeploy::AltPassword, false);
   // mosquitto started as root drops to its own user: it must be able to read our files.
   QFile::setPermissions(FDir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+                                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::ExeOther);
   QFile::setPermissions(pw, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
   QFile conf(FDir->filePath(QStringLiteral("mosquitto.conf")));
   conf.open(QIODevice::WriteOnly);
@@ -91,7 +92,8 @@ bool TORBTestBroker::Start() {
   FProc = new QProcess;
   FProc->setProcessChannelMode(QProcess::MergedChannels);
   FProc->setStandardOutputFile(FDir->filePath(QStringLiteral("mosquitto.log")), QIODevice::Append);
-  FProc->start(QStringLiteral("mosquitto"), {QStringLiteral("-c"), FDir->filePath(QStringLiteral("mosquitto.conf"))});
+  FProc->start(QStringLiteral("mosquitto"),
+               {QStringLiteral("-c"), FDir->filePath(QStringLiteral("mosquitto.conf"))});
   if (!FProc->waitForStarted(5000))
     return false;
   return WaitListening(5000);
@@ -106,7 +108,9 @@ void TORBTestBroker::Stop() {
   }
 }
 
-bool TORBTestBroker::Running() const { return FProc && FProc->state() == QProcess::Running; }
+bool TORBTestBroker::Running() const {
+  return FProc && FProc->state() == QProcess::Running;
+}
 
 void TORBTestBroker::Configure(TORBMQTTClient &AClient) const {
   AClient.BrokerHostName = Host();
@@ -124,7 +128,9 @@ TORBTestProbe::TORBTestProbe() : Client(new TORBMQTTClient(this)) {
           });
 }
 
-TORBTestProbe::~TORBTestProbe() { Client->Disconnect(); }
+TORBTestProbe::~TORBTestProbe() {
+  Client->Disconnect();
+}
 
 bool TORBTestProbe::Connect(int AMs) {
   Client->Connect(true);

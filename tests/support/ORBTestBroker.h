@@ -14,7 +14,7 @@ class TORBMQTTClient;
 
 class TORBTestBroker {
 public:
-  static TORBTestBroker &Instance();  // started on first use; QVERIFY(Instance().Running())
+  static TORBTestBroker &Instance(); // started on first use; QVERIFY(Instance().Running())
   bool Start();
   void Stop();
   bool Running() const;
