@@ -44,14 +44,24 @@ if ((${#missing[@]})); then
 fi
 
 # A system broker left listening on the default port would take the local cloud's port.
-if command -v systemctl >/dev/null 2>&1 && systemctl is-active --quiet mosquitto 2>/dev/null; then
-  echo "setup: stopping the system mosquitto service (the local cloud runs its own broker)"
-  if [ "$(id -u)" -ne 0 ]; then sudo systemctl stop mosquitto; else systemctl stop mosquitto; fi
-fi
-if (exec 3<>/dev/tcp/127.0.0.1/1883) 2>/dev/null; then
-  if ! pgrep -f -- "run/cloud/mosquitto.conf" >/dev/null 2>&1; then
-    echo "setup: note: something else listens on 127.0.0.1:1883; start the local cloud with" \
-         "ORB_BROKER_PORT=<free port> (and configure the build with -DORB_BROKER_PORT=<same>)" >&2
+as_root() { if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi; }
+port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+if port_open 1883; then
+  for pid in $(pidof mosquitto 2>/dev/null || true); do
+    # Only the system service (started with the packaged configuration) is stopped.
+    if tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q '/etc/mosquitto/'; then
+      echo "setup: stopping the system mosquitto service (the local cloud runs its own broker)"
+      if command -v systemctl >/dev/null 2>&1 && systemctl is-active --quiet mosquitto 2>/dev/null; then
+        as_root systemctl stop mosquitto || true
+      elif command -v service >/dev/null 2>&1; then
+        as_root service mosquitto stop || true
+      fi
+      break
+    fi
+  done
+  if port_open 1883 && ! grep -qs -- '/mosquitto.conf' /proc/*/cmdline 2>/dev/null; then
+    echo "setup: note: another program listens on 127.0.0.1:1883; start the local cloud with" \
+         "ORB_BROKER_PORT=<free port> (scripts/run.sh configures the client with it)" >&2
   fi
 fi
 exit 0
