@@ -93,9 +93,7 @@ db_sql() { mariadb --no-defaults --protocol=socket --socket="$SOCKET" -uroot "$@
 db_up() {
   if our_pid "$RUN/mariadb.pid" >/dev/null; then say "mariadbd already running"; return; fi
   port_open "$DB_PORT" && die "port $DB_PORT is taken by another program; set ORB_DB_PORT"
-  local fresh=0
   if [ ! -d "$DATADIR/mysql" ]; then
-    fresh=1
     mkdir -p "$DATADIR"
     mariadb-install-db --no-defaults --datadir="$DATADIR" --user="$ME" --skip-test-db \
       --auth-root-authentication-method=socket >"$RUN/mariadb-install.log" 2>&1 \
@@ -108,18 +106,17 @@ db_up() {
     --collation-server=utf8mb4_general_ci >/dev/null 2>&1 &
   wait_for 60 mariadb bash -c "[ -S '$SOCKET' ] && [ -s '$RUN/mariadb.pid' ]" \
     || die "mariadbd did not start (see $RUN/mariadb.log)"
-  if [ $fresh = 1 ]; then
-    db_sql <<SQL
+  # Schema and seed are written to be run again: every start brings an older run folder up
+  # to date and repairs a first start that was interrupted.
+  db_sql <<SQL
 CREATE DATABASE IF NOT EXISTS $DB_NAME CHARACTER SET utf8mb4;
 CREATE USER IF NOT EXISTS '$DB_USER'@'127.0.0.1' IDENTIFIED BY '$DB_PASSWORD';
 CREATE USER IF NOT EXISTS '$DB_USER'@'localhost' IDENTIFIED BY '$DB_PASSWORD';
 GRANT ALL PRIVILEGES ON $DB_NAME.* TO '$DB_USER'@'127.0.0.1';
 GRANT ALL PRIVILEGES ON $DB_NAME.* TO '$DB_USER'@'localhost';
 SQL
-    db_sql "$DB_NAME" <"$REPO/cloudsim/sql/schema.sql"
-    db_sql "$DB_NAME" <"$REPO/cloudsim/sql/seed.sql"
-    say "database $DB_NAME created and seeded"
-  fi
+  db_sql "$DB_NAME" <"$REPO/cloudsim/sql/schema.sql"
+  db_sql "$DB_NAME" <"$REPO/cloudsim/sql/seed.sql"
   say "mariadbd on 127.0.0.1:$DB_PORT (socket $SOCKET)"
 }
 
