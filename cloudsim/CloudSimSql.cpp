@@ -29,7 +29,10 @@ TORBColumn ColumnFor(const MYSQL_FIELD &F) {
   case MYSQL_TYPE_LONG:
     C.DataType = Unsigned ? TORBDataType::Int64 : TORBDataType::Int32;
     break;
-  case MYSQL_TYPE_LONGLONG: case MYSQL_TYPE_BIT:
+  case MYSQL_TYPE_LONGLONG:
+    C.DataType = Unsigned ? TORBDataType::UInt64 : TORBDataType::Int64;
+    break;
+  case MYSQL_TYPE_BIT:
     C.DataType = TORBDataType::Int64;
     break;
   case MYSQL_TYPE_FLOAT: case MYSQL_TYPE_DOUBLE:
@@ -68,11 +71,20 @@ TORBColumn ColumnFor(const MYSQL_FIELD &F) {
   return C;
 }
 
-QVariant ValueFor(const TORBColumn &C, const char *AData, unsigned long ALen) {
+QVariant ValueFor(const TORBColumn &C, enum_field_types AType, const char *AData,
+                  unsigned long ALen) {
   if (!AData)
     return {};
   const QByteArray Raw(AData, qsizetype(ALen));
+  if (AType == MYSQL_TYPE_BIT) {  // sent as big-endian bytes, not as digits
+    quint64 V = 0;
+    for (char B : Raw)
+      V = (V << 8) | quint8(B);
+    return qint64(V);
+  }
   switch (C.DataType) {
+  case TORBDataType::UInt64:
+    return Raw.toULongLong();
   case TORBDataType::Int32: case TORBDataType::Int64:
     return Raw.toLongLong();
   case TORBDataType::Double:
@@ -217,7 +229,7 @@ void CloudSimFillTable(MYSQL *ADb, TORBMemTable &ATable) {
     const unsigned long *Len = mysql_fetch_lengths(Res);
     ATable.Append();
     for (unsigned I = 0; I < N; ++I)
-      ATable.SetValue(int(I), ValueFor(Cols[I], Row[I], Len[I]));
+      ATable.SetValue(int(I), ValueFor(Cols[I], Fields[I].type, Row[I], Len[I]));
     ATable.Post();
   }
   mysql_free_result(Res);

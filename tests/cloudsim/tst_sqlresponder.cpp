@@ -216,6 +216,9 @@ private slots:
     QTest::newRow("DATETIME") << "ts" << int(TORBDataType::DateTime) << 0
                               << QVariant(QDateTime(QDate(2023, 9, 28), QTime(14, 5, 7)));
     QTest::newRow("NULL") << "n" << int(TORBDataType::WideString) << 5 << QVariant();
+    QTest::newRow("BIGINT UNSIGNED") << "u" << int(TORBDataType::UInt64) << 0
+                                     << QVariant(quint64(18446744073709551615ULL));
+    QTest::newRow("BIT") << "bt" << int(TORBDataType::Int64) << 0 << QVariant(qint64(0x1234));
   }
 
   void columnTypes() {
@@ -224,10 +227,11 @@ private slots:
     QFETCH(int, size);
     QFETCH(QVariant, value);
     QCOMPARE(Db("CREATE TABLE IF NOT EXISTS TTipos (i INT, b BIGINT, d DOUBLE, m DECIMAL(10,2), "
-                "v VARCHAR(20), c CHAR(3), t TEXT, bl BLOB, dt DATE, tm TIME, ts DATETIME, n VARCHAR(5));"
+                "v VARCHAR(20), c CHAR(3), t TEXT, bl BLOB, dt DATE, tm TIME, ts DATETIME, n VARCHAR(5), "
+                "u BIGINT UNSIGNED, bt BIT(16));"
                 "DELETE FROM TTipos; INSERT INTO TTipos VALUES (-42, 12345678901, 2.5, -1234.56, "
                 "'ação ü', 'abc', 'linha 1\\nlinha 2', x'0001ff', '1988-04-12', '10:00:00', "
-                "'2023-09-28 14:05:07', NULL)"),
+                "'2023-09-28 14:05:07', NULL, 18446744073709551615, b'0001001000110100')"),
              QString());
     TORBMemTable T;
     TORBFDTransport::ConvertFromString(T, QString::fromUtf8(Ask("select * from TTipos")));
