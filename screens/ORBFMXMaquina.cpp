@@ -65,9 +65,31 @@ QPixmap FotoEscalada(const QImage &AFoto) {
 }
 } // namespace
 
-TFMXMaquina::TFMXMaquina(QWidget *AParent, bool AEscuro)
-    : QWidget(AParent), FPirulito(new TORBPirulito(this, AEscuro)) {
+TFMXMaquina::TFMXMaquina(QWidget *AParent, bool AEscuro) : QWidget(AParent), FEscuro(AEscuro) {
   FImage = FotoEscalada(QImage());
+}
+
+TORBPirulito *TFMXMaquina::Pirulito() {
+  if (!FPirulito) {
+    FPirulito = new TORBPirulito(this, FEscuro);
+    PosicionarPirulito();
+    FPirulito->show();
+    AplicarLampadas();
+    emit PirulitoCriado(FPirulito);
+  }
+  return FPirulito;
+}
+
+void TFMXMaquina::showEvent(QShowEvent *AEvent) {
+  QWidget::showEvent(AEvent);
+  Pirulito();
+}
+
+void TFMXMaquina::AplicarLampadas() {
+  if (!FPirulito)
+    return;
+  for (int i = 0; i < 3; ++i)
+    FPirulito->Lampada(TORBLampada(i))->SetActive(FLampada[i]);
 }
 
 void TFMXMaquina::SetMaquina(TMaquina *AMaquina) {
@@ -91,22 +113,19 @@ void TFMXMaquina::RefreshInfo() {
   }
   FModelo = FMaquina->ModeloNome();
   FStatus = FMaquina->Status();
-  TRecLight *verde = FPirulito->Lampada(TORBLampada::Verde);
-  TRecLight *amarelo = FPirulito->Lampada(TORBLampada::Amarelo);
-  TRecLight *vermelho = FPirulito->Lampada(TORBLampada::Vermelho);
+  // Lamps by status; any other status text leaves them as they are.
   if (FStatus == TMaquinaStatus::Active) {
-    verde->SetActive(true);
-    amarelo->SetActive(FMaquina->Mensagem());
-    vermelho->SetActive(false);
+    FLampada[0] = true;
+    FLampada[1] = FMaquina->Mensagem();
+    FLampada[2] = false;
   } else if (FStatus == TMaquinaStatus::Stopped) {
-    verde->SetActive(false);
-    amarelo->SetActive(FMaquina->Mensagem());
-    vermelho->SetActive(true);
+    FLampada[0] = false;
+    FLampada[1] = FMaquina->Mensagem();
+    FLampada[2] = true;
   } else if (FStatus == TMaquinaStatus::Offline) {
-    verde->SetActive(false);
-    amarelo->SetActive(false);
-    vermelho->SetActive(false);
+    FLampada[0] = FLampada[1] = FLampada[2] = false;
   }
+  AplicarLampadas();
   update();
 }
 
@@ -120,8 +139,11 @@ void TFMXMaquina::SetCor(QRgb ACor) {
   update();
 }
 
-void TFMXMaquina::resizeEvent(QResizeEvent *) {
-  FPirulito->setGeometry(width() - Espaco - 20, (height() - LadoFoto) / 2, 20, LadoFoto);
+void TFMXMaquina::resizeEvent(QResizeEvent *) { PosicionarPirulito(); }
+
+void TFMXMaquina::PosicionarPirulito() {
+  if (FPirulito)
+    FPirulito->setGeometry(width() - Espaco - 20, (height() - LadoFoto) / 2, 20, LadoFoto);
 }
 
 void TFMXMaquina::paintEvent(QPaintEvent *) {
@@ -137,7 +159,7 @@ void TFMXMaquina::paintEvent(QPaintEvent *) {
   p.drawPixmap(foto, FImage);
   p.restore();
   const int x = foto.right() + 1 + Espaco;
-  const int w = FPirulito->x() - Espaco - x;
+  const int w = width() - 2 * Espaco - 20 - x;  // up to the lamp column
   if (w <= 0)
     return;
   const int y = foto.top() - 5;
@@ -207,22 +229,28 @@ void TORBItemMaquina::Posicionar() {
 
 // ---- list --------------------------------------------------------------------------------
 
-TORBListaMaquinas::TORBListaMaquinas(QWidget *AParent) : QAbstractScrollArea(AParent) {
+TORBListaMaquinas::TORBListaMaquinas(QWidget *AParent)
+    : QAbstractScrollArea(AParent), FConteudo(new QWidget(viewport())) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   verticalScrollBar()->setSingleStep(AlturaItem / 3);
   viewport()->setAutoFillBackground(false);
 }
 
+// Freeing the rows one by one costs a search of the parent's child list each (quadratic
+// with thousands of rows); freeing their common parent is linear.
 void TORBListaMaquinas::Limpar() {
   FMostrados.clear();
   FVisiveis.clear();
-  qDeleteAll(FItens);
   FItens.clear();
+  delete FConteudo;
+  FConteudo = new QWidget(viewport());
+  FConteudo->setGeometry(viewport()->rect());
+  FConteudo->show();
 }
 
 void TORBListaMaquinas::Adicionar(TORBItemMaquina *AItem) {
-  AItem->setParent(viewport());
+  AItem->setParent(FConteudo);
   AItem->hide();
   FItens.append(AItem);
 }
@@ -286,5 +314,6 @@ void TORBListaMaquinas::scrollContentsBy(int, int) { Posicionar(); }
 
 void TORBListaMaquinas::resizeEvent(QResizeEvent *AEvent) {
   QAbstractScrollArea::resizeEvent(AEvent);
+  FConteudo->setGeometry(viewport()->rect());
   Reorganizar();
 }

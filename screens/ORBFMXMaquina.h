@@ -48,7 +48,12 @@ public:
   const QString &Modelo() const { return FModelo; }
   const QString &Status() const { return FStatus; }
   const QPixmap &Imagem() const { return FImage; }
-  TORBPirulito *Pirulito() const { return FPirulito; }
+  // The lamp column, made when the card is first shown: a lit lamp keeps a timer running,
+  // and thousands of rows that were never on screen need none.
+  TORBPirulito *Pirulito();
+  bool TemPirulito() const { return FPirulito != nullptr; }
+  // The scheme a column not made yet will be built with.
+  void SetEscuro(bool AEscuro) { FEscuro = AEscuro; }
 
 signals:
   void clicked();
@@ -58,12 +63,21 @@ protected:
   void resizeEvent(QResizeEvent *AEvent) override;
   void mousePressEvent(QMouseEvent *AEvent) override;
   void mouseReleaseEvent(QMouseEvent *AEvent) override;
+  void showEvent(QShowEvent *AEvent) override;
+
+signals:
+  void PirulitoCriado(TORBPirulito *APirulito);
 
 private:
+  void AplicarLampadas();
+  void PosicionarPirulito();
+
   QString FNome, FNomeMaiusculo, FModelo, FStatus;
   QPixmap FImage;
   TMaquina *FMaquina = nullptr;
-  TORBPirulito *FPirulito;
+  TORBPirulito *FPirulito = nullptr;
+  bool FLampada[3] = {false, false, false};  // green, yellow, red: lit
+  bool FEscuro;
   QRgb FCor = 0;
   bool FPressed = false;
 };
@@ -118,6 +132,7 @@ protected:
 private:
   void Posicionar();
 
+  QWidget *FConteudo;                     // parent of every row: freed in one go
   QVector<TORBItemMaquina *> FItens;
   QVector<int> FVisiveis;                 // indices of the filtered rows
   QVector<TORBItemMaquina *> FMostrados;  // the rows currently placed in the viewport

@@ -168,7 +168,9 @@ void TFormMaquinaLista::LigarItem(TORBItemMaquina *AItem) {
     // The machine's dashboard opens from here once it exists.
     ttimerDelete->stop();
   });
-  connect(AItem->Card()->Pirulito(), &TORBRect::clicked, this, [this, AItem] { PirulitoClick(AItem); });
+  connect(AItem->Card(), &TFMXMaquina::PirulitoCriado, this, [this, AItem](TORBPirulito *APirulito) {
+    connect(APirulito, &TORBRect::clicked, this, [this, AItem] { PirulitoClick(AItem); });
+  });
   connect(AItem, &TORBItemMaquina::DeleteClicked, this, [this] {
     MaquinaDelete(DataModulePrincipal ? DataModulePrincipal->FindMachineBySerial(FMaqSerial) : nullptr);
   });
@@ -220,7 +222,11 @@ void TFormMaquinaLista::DoRefreshFoto(const QString &ASerial) {
 
 void TFormMaquinaLista::DoPaintPirulito() {
   for (int i = 0; i < ListBox->Count(); ++i) {
-    TORBPirulito *col = ListBox->Item(i)->Card()->Pirulito();
+    TFMXMaquina *card = ListBox->Item(i)->Card();
+    card->SetEscuro(FEscuro);  // for a column made later
+    if (!card->TemPirulito())
+      continue;
+    TORBPirulito *col = card->Pirulito();
     for (int l = 0; l < 3; ++l) {
       TRecLight *lamp = col->Lampada(TORBLampada(l));
       if (lamp->FillColor() == ORBLampadaOff(TORBLampada(l), !FEscuro))

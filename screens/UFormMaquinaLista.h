@@ -32,6 +32,8 @@ public:
   bool Escuro() const { return FEscuro; }
   // Runs the pending coalesced refreshes now.
   void FlushRefreshInfo();
+  // Makes the next DoRefresh rebuild every card (as after a change of the registry).
+  void Invalidar() { FListTag = -1; }
 
   TORBItemMaquina *ItemPorSerial(const QString &ASerial) const { return FPorSerial.value(ASerial); }
   QStringList SeriaisVisiveis() const;  // the rows the filter shows, in list order
