@@ -382,17 +382,27 @@ void TORBFMXDialog::Posicionar() {
 
   const int LTextoW = std::max(0, LCardW - 2 * KTextoMargemLado);
   const int LTextoH = AlturaTexto(FLabelText, LTextoW);
-  FLabelText->setGeometry(KTextoMargemLado,
-                          KBarraMargemTopo + LBarraH + FBarraMargemInferior + KTextoMargemVert,
-                          LTextoW, LTextoH);
+  const int LTextoY = KBarraMargemTopo + LBarraH + FBarraMargemInferior + KTextoMargemVert;
 
-  int LCardH = KTituloMargemVert + LTituloH + KTituloMargemVert + KTextoMargemVert + LTextoH +
-               KTextoMargemVert + KFaixaAltura + KAlturaExtraCard;
-  LCardH = std::min(LCardH, H - KMargemAlturaCard);
+  const int LSoma = KTituloMargemVert + LTituloH + KTituloMargemVert + KTextoMargemVert + LTextoH +
+                    KTextoMargemVert + KFaixaAltura + KAlturaExtraCard;
+  int LCardH = std::min(LSoma, H - KMargemAlturaCard);
   if (FAlturaMax > 0 && LCardH > FAlturaMax)
     LCardH = qFloor(FAlturaMax);
   LCardH = std::max(LCardH, 0);
   FRectMsg->setGeometry((W - LCardW) / 2, (H - LCardH) / 2, LCardW, LCardH);
+
+  // A card cut to its maximum height shows the whole lines that fit above the buttons
+  // instead of running the message under them.
+  int LTextoVisivel = LTextoH;
+  if (LCardH < LSoma) {
+    const int LLinha = std::max(1, QFontMetrics(FLabelText->font()).lineSpacing());
+    const int LDisponivel = std::max(0, LCardH - KFaixaAltura - LTextoY);
+    LTextoVisivel = std::min(LTextoH, LDisponivel / LLinha * LLinha);
+  }
+  FLabelText->setAlignment(Qt::AlignLeft |
+                           (LTextoVisivel < LTextoH ? Qt::AlignTop : Qt::AlignVCenter));
+  FLabelText->setGeometry(KTextoMargemLado, LTextoY, LTextoW, LTextoVisivel);
 
   FRectMsgBottom->setGeometry(0, LCardH - KFaixaAltura, LCardW, KFaixaAltura);
   const int LOkX = LCardW - KBtnOkMargem - FLarguraOk;

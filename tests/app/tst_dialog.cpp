@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -185,12 +186,13 @@ private slots:
     QCOMPARE(LTexto->width(), LCard->width() - 40);
     QCOMPARE(LTexto->y(), LBarra->geometry().bottom() + 1 + LMargemBarra + 5);
     const int LTextoH = AlturaTexto(LTexto, LTexto->width());
-    QVERIFY2(qAbs(LTexto->height() - LTextoH) <= 2, qPrintable(QString("%1 vs %2").arg(LTexto->height()).arg(LTextoH)));
-
-    const int LSoma = 2 + LTituloH + 2 + 5 + LTexto->height() + 5 + 65 + 50;
+    const int LSoma = 2 + LTituloH + 2 + 5 + LTextoH + 5 + 65 + 50;
+    const auto Perto = [](int A, int B) { return qAbs(A - B) <= 2; };
     switch (Limite) {
     case 0:
-      QCOMPARE(LCard->height(), LSoma);
+      QVERIFY2(Perto(LTexto->height(), LTextoH), qPrintable(QString("%1 vs %2").arg(LTexto->height()).arg(LTextoH)));
+      QVERIFY2(Perto(LCard->height(), LSoma), qPrintable(QString("%1 vs %2").arg(LCard->height()).arg(LSoma)));
+      QCOMPARE(LCard->height(), 2 + LTituloH + 2 + 5 + LTexto->height() + 5 + 65 + 50);
       break;
     case 1:
       QVERIFY(LSoma > H - 35);
@@ -200,6 +202,13 @@ private slots:
       QVERIFY(LSoma > AlturaMax);
       QCOMPARE(LCard->height(), int(AlturaMax));
       break;
+    }
+    if (Limite != 0) {
+      // Cut to whole lines that end above the buttons.
+      const int LLinha = QFontMetrics(LTexto->font()).lineSpacing();
+      QVERIFY(LTexto->geometry().bottom() < LCard->height() - 65);
+      QCOMPARE(LTexto->height() % LLinha, 0);
+      QVERIFY(LCard->height() - 65 - (LTexto->geometry().bottom() + 1) < LLinha);
     }
 
     // Buttons: OK at the right with 10 px margin, Cancel the same size 75 px to its left.
@@ -215,6 +224,8 @@ private slots:
     QCOMPARE(LCancel->size(), LOk->size());
     QCOMPARE(LCancel->y(), LOk->y());
     QCOMPARE(LCancel->x(), LOk->x() - 75);
+    SalvarPng(FHost, QStringLiteral("dialog-geometry-%1.png")
+                         .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^a-zA-Z0-9]+"), "-")));
     delete LDialog;
     QVERIFY(FHost->findChildren<QWidget *>().isEmpty());  // the parts go with the dialog
   }
