@@ -20,13 +20,13 @@ TORBFMXInputDialog::TORBFMXInputDialog(QWidget *AOwner)
   FCard->setObjectName(QStringLiteral("RectMsg"));
   FCard->setAttribute(Qt::WA_StyledBackground);
   const QString botao = QStringLiteral("QPushButton{border:none;background:transparent;color:%1;padding:8px 14px;}")
-                            .arg(QColor::fromRgba(ORBCor(TORBCor::BotaoInserir, false)).name());
-  FCard->setStyleSheet(QStringLiteral("#RectMsg{background:white;border-radius:5px;}") + botao);
+                            .arg(ORBColor(TORBCor::DialogoBotao).name());
+  FCard->setStyleSheet(QStringLiteral("#RectMsg{background:%1;border-radius:5px;}").arg(ORBColor(TORBCor::Branco).name()) + botao);
   FCaption->setFont(ORBFonte(18, true));
-  FCaption->setStyleSheet(QStringLiteral("color:black;"));
+  FCaption->setStyleSheet(QStringLiteral("color:%1;").arg(ORBColor(TORBCor::Preto).name()));
   FPrompt->setFont(ORBFonte(14));
   FPrompt->setWordWrap(true);
-  FPrompt->setStyleSheet(QStringLiteral("color:#708090;"));
+  FPrompt->setStyleSheet(QStringLiteral("color:%1;").arg(ORBColor(TORBCor::DialogoTexto).name()));
   FEdit->setFont(ORBFonte(16));
   FEdit->setMinimumHeight(36);
   FBtnOk->setFont(ORBFonte(14, true));
@@ -109,7 +109,9 @@ void TORBFMXInputDialog::mousePressEvent(QMouseEvent *AEvent) { AEvent->accept()
 
 void TORBFMXInputDialog::paintEvent(QPaintEvent *) {
   QPainter p(this);
-  p.fillRect(rect(), QColor(0, 0, 0, 102));
+  QColor escuro = ORBColor(TORBCor::Preto);
+  escuro.setAlphaF(0.4);  // the message dialogs' dimming
+  p.fillRect(rect(), escuro);
 }
 
 void TORBFMXInputDialog::Finish(TORBDialogModalResult AResult) {

@@ -451,12 +451,14 @@ void TFormPrincipal::LogMostrar() {
       FLogTitulo = new QLabel(xRecLog);
       FLogTitulo->setFont(ORBFonte(20, true));
       FLogTitulo->setAlignment(Qt::AlignCenter);
-      FLogTitulo->setStyleSheet(QStringLiteral("color:black;background:transparent;"));
+      FLogTitulo->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(ORBColor(TORBCor::Preto).name()));
       v->addWidget(FLogTitulo);
       xMemo = new QPlainTextEdit(xRecLog);
       xMemo->setObjectName(QStringLiteral("xMemo"));
       xMemo->setReadOnly(true);
-      xMemo->setStyleSheet(QStringLiteral("QPlainTextEdit{background:white;color:black;border:1px solid #D3D3D3;}"));
+      xMemo->setStyleSheet(QStringLiteral("QPlainTextEdit{background:%1;color:%2;border:1px solid %3;}")
+                                 .arg(ORBColor(TORBCor::Branco).name(), ORBColor(TORBCor::Preto).name(),
+                                      ORBColor(TORBCor::LogBorda).name()));
       v->addWidget(xMemo, 1);
       auto *h = new QHBoxLayout;
       h->addStretch();
@@ -464,7 +466,8 @@ void TFormPrincipal::LogMostrar() {
       cancelar->setObjectName(QStringLiteral("btnLogCancelar"));
       cancelar->setFont(ORBFonte(16, true));
       cancelar->setMinimumSize(100, 40);
-      cancelar->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;color:#2980B9;}"));
+      cancelar->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;color:%1;}")
+                                  .arg(ORBColor(TORBCor::DialogoBotao).name()));
       connect(cancelar, &QPushButton::clicked, this, &TFormPrincipal::LogFechar);
       FLogCancelar = cancelar;
       h->addWidget(cancelar);

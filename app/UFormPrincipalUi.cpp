@@ -151,7 +151,9 @@ TORBRect *TFormPrincipal::CriarItemMenu(QWidget *AParent, QLabel *&ATitulo, QLab
 
 void TFormPrincipal::CriarDrawer() {
   auto *scrim = new TORBRect(layMain);  // a tap outside the drawer closes it
-  scrim->SetCor(qRgba(0, 0, 0, 90));
+  QColor escuro = ORBColor(TORBCor::Preto);
+  escuro.setAlphaF(0.35);
+  scrim->SetCor(escuro.rgba());
   connect(scrim, &TORBRect::clicked, this, [this] { DrawerFechar(); });
   scrim->hide();
   FScrim = scrim;

@@ -54,7 +54,7 @@ QPixmap FotoEscalada(const QImage &AFoto) {
   static QCache<qint64, QPixmap> cache(64);
   if (AFoto.isNull()) {
     QPixmap branco(LadoFoto, LadoFoto);
-    branco.fill(Qt::white);
+    branco.fill(ORBColor(TORBCor::Branco));
     return branco;
   }
   if (QPixmap *p = cache.object(AFoto.cacheKey()))

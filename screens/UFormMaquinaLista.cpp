@@ -82,7 +82,7 @@ void TFormMaquinaLista::CriarComponentes() {
     if (i == 0) {
       FLabelAll = new QLabel(r);
       FLabelAll->setFont(ORBFonte(16, true));
-      FLabelAll->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
+      FLabelAll->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(ORBColor(TORBCor::Branco).name()));
       FLabelAll->setAttribute(Qt::WA_TransparentForMouseEvents);
       c->addWidget(FLabelAll, 0, Qt::AlignCenter);
     } else {
