@@ -187,7 +187,8 @@ private slots:
     QFETCH(QString, texto);
     QFETCH(QString, nao);
     TORBLanguageManager::Instance().SetCurrentLanguage(idioma);
-    QTest::keyClick(FJanela, Qt::Key_Back);
+    // The key reaches the window from wherever the focus is (here the search box).
+    QTest::keyClick(qobject_cast<TFormMaquinaLista *>(Atual())->edtPesquisar, Qt::Key_Back);
     auto abertos = DialogosAbertos(FJanela->layMain);
     QCOMPARE(abertos.size(), 1);
     TORBFMXDialog *d = abertos.first();
