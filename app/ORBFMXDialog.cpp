@@ -11,17 +11,15 @@
 #include <QPropertyAnimation>
 #include <algorithm>
 
-
-
 namespace {
 
 // Fixed geometry of the card, in device-independent pixels.
-constexpr int KMargemCard = 25;            // card width = owner width - 2 x 25
-constexpr int KMargemAlturaCard = 35;      // card height never exceeds owner height - 35
+constexpr int KMargemCard = 25;       // card width = owner width - 2 x 25
+constexpr int KMargemAlturaCard = 35; // card height never exceeds owner height - 35
 constexpr int KAlturaExtraCard = 50;
 constexpr int KBarraMargemTopo = 10, KBarraMargemLado = 15;
 constexpr int KBarraMargemInferiorNone = 5, KBarraMargemInferiorTipo = 35;
-constexpr int KBarraAlturaExtra = 25;      // title bar height = title height + 25
+constexpr int KBarraAlturaExtra = 25; // title bar height = title height + 25
 constexpr int KTituloMargemEsq = 7, KTituloMargemVert = 2;
 constexpr int KTextoMargemLado = 20, KTextoMargemVert = 5;
 constexpr int KFaixaAltura = 65;
@@ -29,9 +27,9 @@ constexpr int KBtnOkLargura = 75, KBtnOkMargem = 10, KBtnCancelDistancia = 75;
 constexpr int KBtnCustomLargura = 120, KBtnCustomMargem = 10;
 constexpr int KBtnFonte = 14;
 constexpr qreal KRaioCard = 5, KRaioBarra = 2;
-constexpr int KOverhang = 100;             // the dimming layer overhangs the window
-constexpr int KFadeCard = 200, KFadeFundo = 100;  // ms
-constexpr double KBtnFatorLargura = 2.5;   // extra OK width per caption character
+constexpr int KOverhang = 100;                   // the dimming layer overhangs the window
+constexpr int KFadeCard = 200, KFadeFundo = 100; // ms
+constexpr double KBtnFatorLargura = 2.5;         // extra OK width per caption character
 constexpr int KBtnCaptionCurta = 5;
 
 const char *const KPropriedadePopup = "orbPopupSeq";
@@ -58,7 +56,7 @@ int AlturaTexto(const QLabel *ALabel, int ALargura) {
   return LAltura > 0 ? LAltura : ALabel->sizeHint().height();
 }
 
-}  // namespace
+} // namespace
 
 // A filled rounded rectangle with its own opacity; a click on it can be handled.
 class TORBDialogRect : public QWidget {
@@ -130,7 +128,7 @@ public:
   explicit TORBDialogCard(QWidget *AParent)
       : TORBDialogRect(AParent, ORBCor(TORBCor::Branco), KRaioCard), FSombra(new TORBFadeShadow(this)) {
     FSombra->setColor(QColor::fromRgba(ORBCor(TORBCor::Preto)));
-    FSombra->setOffset(1, 1);  // direction 45, distance 1
+    FSombra->setOffset(1, 1); // direction 45, distance 1
     FSombra->setBlurRadius(6);
     setGraphicsEffect(FSombra);
   }
@@ -147,9 +145,7 @@ private:
 // A flat touch button: a coloured caption over a large hit area.
 class TORBDialogBtn : public QAbstractButton {
 public:
-  explicit TORBDialogBtn(QWidget *AParent) : QAbstractButton(AParent) {
-    setCursor(Qt::PointingHandCursor);
-  }
+  explicit TORBDialogBtn(QWidget *AParent) : QAbstractButton(AParent) { setCursor(Qt::PointingHandCursor); }
   QRgb Cor = ORBCor(TORBCor::DialogoBotao);
 
 protected:
@@ -175,7 +171,9 @@ TORBFMXDialog::TORBFMXDialog(QObject *AOwner) : QObject(AOwner) {
   ORBRegistrarPopup(this);
 }
 
-TORBFMXDialog::~TORBFMXDialog() { delete FLayoutMsg.data(); }
+TORBFMXDialog::~TORBFMXDialog() {
+  delete FLayoutMsg.data();
+}
 
 void TORBFMXDialog::SetDefaults() {
   FormMsg = nullptr;
@@ -231,8 +229,7 @@ void TORBFMXDialog::CriarPartes() {
   FBtnCustom = new TORBDialogBtn(FRectMsgBottom);
   FBtnOk = new TORBDialogBtn(FRectMsgBottom);
   FBtnCancel = new TORBDialogBtn(FRectMsgBottom);
-  connect(FBtnOk, &QAbstractButton::clicked, this,
-          [this] { ButtonClick(TORBDialogModalResult::mrOk); });
+  connect(FBtnOk, &QAbstractButton::clicked, this, [this] { ButtonClick(TORBDialogModalResult::mrOk); });
   connect(FBtnCancel, &QAbstractButton::clicked, this,
           [this] { ButtonClick(TORBDialogModalResult::mrCancel); });
   connect(FBtnCustom, &QAbstractButton::clicked, this,
@@ -306,9 +303,7 @@ void TORBFMXDialog::PrepararTextos() {
     LCorTitulo = ORBCor(TORBCor::Branco);
     LCentrado = true;
     break;
-  case TORBDialogType::dtConfirmation:
-    LBarra = ORBCor(TORBCor::DialogoInformacao);
-    break;
+  case TORBDialogType::dtConfirmation: LBarra = ORBCor(TORBCor::DialogoInformacao); break;
   case TORBDialogType::dtWarning:
     LBarra = ORBCor(TORBCor::DialogoAviso);
     LCentrado = true;
@@ -345,8 +340,8 @@ void TORBFMXDialog::PrepararTextos() {
 
 void TORBFMXDialog::PrepararBotoes() {
   const QFont LFonte = Fonte(FontName, KBtnFonte, false);
-  const auto Preparar = [&](TORBDialogBtn *ABtn, const QString &ACaption, const char *APadrao,
-                            QRgb ACor, int ABit) {
+  const auto Preparar = [&](TORBDialogBtn *ABtn, const QString &ACaption, const char *APadrao, QRgb ACor,
+                            int ABit) {
     ABtn->setFont(LFonte);
     ABtn->setText(ACaption.isEmpty() ? QString::fromUtf8(APadrao) : ACaption);
     ABtn->Cor = ACor != 0 ? ACor : ORBCor(TORBCor::DialogoBotao);
@@ -358,9 +353,8 @@ void TORBFMXDialog::PrepararBotoes() {
   Preparar(FBtnCustom, CaptionBtnCustom, "Custom", ColorBtnCustom, btCustom);
   // Long OK captions widen the button (Cancel takes the same width).
   const auto LComprimento = CaptionBtnOk.length();
-  FLarguraOk = LComprimento > KBtnCaptionCurta
-                   ? qRound(KBtnOkLargura + KBtnFatorLargura * LComprimento)
-                   : KBtnOkLargura;
+  FLarguraOk = LComprimento > KBtnCaptionCurta ? qRound(KBtnOkLargura + KBtnFatorLargura * LComprimento)
+                                               : KBtnOkLargura;
 }
 
 void TORBFMXDialog::Posicionar() {
@@ -400,8 +394,7 @@ void TORBFMXDialog::Posicionar() {
     const int LDisponivel = std::max(0, LCardH - KFaixaAltura - LTextoY);
     LTextoVisivel = std::min(LTextoH, LDisponivel / LLinha * LLinha);
   }
-  FLabelText->setAlignment(Qt::AlignLeft |
-                           (LTextoVisivel < LTextoH ? Qt::AlignTop : Qt::AlignVCenter));
+  FLabelText->setAlignment(Qt::AlignLeft | (LTextoVisivel < LTextoH ? Qt::AlignTop : Qt::AlignVCenter));
   FLabelText->setGeometry(KTextoMargemLado, LTextoY, LTextoW, LTextoVisivel);
 
   FRectMsgBottom->setGeometry(0, LCardH - KFaixaAltura, LCardW, KFaixaAltura);
@@ -422,7 +415,8 @@ void TORBFMXDialog::ButtonClick(TORBDialogModalResult AResult) {
     return;
   FResultadoPendente = true;
   // Report after the click has returned, on the GUI thread.
-  QMetaObject::invokeMethod(this, [this, AResult] { Concluir(AResult); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, AResult] { Concluir(AResult); }, Qt::QueuedConnection);
 }
 
 void TORBFMXDialog::Concluir(TORBDialogModalResult AResult) {
@@ -482,22 +476,29 @@ bool TORBFMXDialog::IsShowMsg() const {
   return (FRectMsg && !FRectMsg->isHidden()) || (FRectMsgBlack && !FRectMsgBlack->isHidden());
 }
 
-QWidget *TORBFMXDialog::Card() const { return FLayoutMsg ? FRectMsg : nullptr; }
-QWidget *TORBFMXDialog::TitleBar() const { return FLayoutMsg ? FRectInformation : nullptr; }
-QLabel *TORBFMXDialog::TitleLabel() const { return FLayoutMsg ? FLabelMsgTitle : nullptr; }
-QLabel *TORBFMXDialog::TextLabel() const { return FLayoutMsg ? FLabelText : nullptr; }
-QWidget *TORBFMXDialog::Dimmer() const { return FLayoutMsg ? FRectMsgBlack : nullptr; }
+QWidget *TORBFMXDialog::Card() const {
+  return FLayoutMsg ? FRectMsg : nullptr;
+}
+QWidget *TORBFMXDialog::TitleBar() const {
+  return FLayoutMsg ? FRectInformation : nullptr;
+}
+QLabel *TORBFMXDialog::TitleLabel() const {
+  return FLayoutMsg ? FLabelMsgTitle : nullptr;
+}
+QLabel *TORBFMXDialog::TextLabel() const {
+  return FLayoutMsg ? FLabelText : nullptr;
+}
+QWidget *TORBFMXDialog::Dimmer() const {
+  return FLayoutMsg ? FRectMsgBlack : nullptr;
+}
 
 QAbstractButton *TORBFMXDialog::Button(TORBDialogButton AButton) const {
   if (!FLayoutMsg)
     return nullptr;
   switch (AButton) {
-  case btOk:
-    return FBtnOk;
-  case btCancel:
-    return FBtnCancel;
-  case btCustom:
-    return FBtnCustom;
+  case btOk: return FBtnOk;
+  case btCancel: return FBtnCancel;
+  case btCustom: return FBtnCustom;
   }
   return nullptr;
 }

@@ -31,18 +31,18 @@ public:
   ~TORBFMXDialog() override;
 
   // Properties; all go back to these defaults on Close (OnCloseDialog is disconnected too).
-  QWidget *FormMsg = nullptr;          // the widget the card is drawn in; set before Show
+  QWidget *FormMsg = nullptr; // the widget the card is drawn in; set before Show
   TORBDialogType DialogType = TORBDialogType::dtNone;
   TORBDialogButtonsSet DialogButtons = btOk;
-  QString Title, Text;                 // an empty Title hides the title
-  QString CaptionBtnOk, CaptionBtnCancel, CaptionBtnCustom;  // empty: "OK", "Cancelar", "Custom"
-  QRgb ColorBtnOk = 0, ColorBtnCancel = 0, ColorBtnCustom = 0;  // 0: the default button colour
-  QRgb ColorTitle = 0;                 // 0: by dialog type
-  QRgb ColorText = 0;                  // 0: the default text colour
-  QRgb ColorBackgroundTitle = 0;         // title bar fill of dtNone (0: white)
-  bool BackgroundMsg = true;           // dim the window behind the card
+  QString Title, Text;                                         // an empty Title hides the title
+  QString CaptionBtnOk, CaptionBtnCancel, CaptionBtnCustom;    // empty: "OK", "Cancelar", "Custom"
+  QRgb ColorBtnOk = 0, ColorBtnCancel = 0, ColorBtnCustom = 0; // 0: the default button colour
+  QRgb ColorTitle = 0;                                         // 0: by dialog type
+  QRgb ColorText = 0;                                          // 0: the default text colour
+  QRgb ColorBackgroundTitle = 0;                               // title bar fill of dtNone (0: white)
+  bool BackgroundMsg = true;                                   // dim the window behind the card
   qreal BackgroundMsgOpacity = 0.4;
-  qreal HeightMaxMsg = 0;              // upper bound of the card height; 0 = none
+  qreal HeightMaxMsg = 0; // upper bound of the card height; 0 = none
   QString FontName;
   int FontSizeTitle = 18, FontSizeText = 14;
   TORBCloseDialogProc CloseProc;
@@ -52,11 +52,11 @@ public:
   // True while the card or the dimming layer is visible, including the fade after Close.
   bool IsShowMsg() const;
 
-  QWidget *Card() const;          // RectMsg
-  QWidget *TitleBar() const;      // RectInformation
-  QLabel *TitleLabel() const;     // LabelMsgTitle
-  QLabel *TextLabel() const;      // LabelText
-  QWidget *Dimmer() const;        // RectMsgBlack (null until a show with BackgroundMsg)
+  QWidget *Card() const;      // RectMsg
+  QWidget *TitleBar() const;  // RectInformation
+  QLabel *TitleLabel() const; // LabelMsgTitle
+  QLabel *TextLabel() const;  // LabelText
+  QWidget *Dimmer() const;    // RectMsgBlack (null until a show with BackgroundMsg)
   QAbstractButton *Button(TORBDialogButton AButton) const;
   QRgb TitleBarColor() const;
   QRgb ButtonColor(TORBDialogButton AButton) const;
@@ -81,7 +81,7 @@ private:
   void Dismiss();
   void FimFade();
 
-  QPointer<QWidget> FLayoutMsg;            // fills FormMsg
+  QPointer<QWidget> FLayoutMsg; // fills FormMsg
   TORBDialogRect *FRectMsgTransp = nullptr;
   TORBDialogRect *FRectMsgBlack = nullptr;
   TORBDialogCard *FRectMsg = nullptr;
@@ -92,11 +92,11 @@ private:
   TORBDialogBtn *FBtnOk = nullptr, *FBtnCancel = nullptr, *FBtnCustom = nullptr;
   QPropertyAnimation *FMsgAnimateClose = nullptr;
   QPropertyAnimation *FBlackAnimateClose = nullptr;
-  QPointer<QWidget> FHost;                 // FormMsg of the current show (FormMsg is reset on Close)
+  QPointer<QWidget> FHost; // FormMsg of the current show (FormMsg is reset on Close)
   int FBarraMargemInferior = 5;
   int FLarguraOk = 75;
-  qreal FAlturaMax = 0;                    // HeightMaxMsg of the current show
-  bool FResultadoPendente = false;         // a button was pressed: ignore further presses
+  qreal FAlturaMax = 0;            // HeightMaxMsg of the current show
+  bool FResultadoPendente = false; // a button was pressed: ignore further presses
 };
 
 // Convenience dialogs: each creates a new dialog owned by AOwner, drawn in AOwner, and shows it.

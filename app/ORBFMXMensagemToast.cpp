@@ -10,16 +10,14 @@
 #include <QPropertyAnimation>
 #include <QTimer>
 
-
-
 namespace {
 
 constexpr int KAltura = 30;
 constexpr int KMargem = 10;
 constexpr int KFonte = 12;
-constexpr int KFade = 250;              // ms, in and out
+constexpr int KFade = 250; // ms, in and out
 constexpr qreal KOpacidadeVisivel = 0.9;
-constexpr int KEsperaProxima = 510;     // ms from the start of the fade-out to the next message
+constexpr int KEsperaProxima = 510; // ms from the start of the fade-out to the next message
 
 // The shared toast's layout: fills its owner and lets every tap through.
 class TORBToastLayout : public QWidget {
@@ -41,14 +39,11 @@ protected:
 QPointer<TORBToastLayout> GLayout;
 QPointer<TORBFMXMensagemToast> GToast;
 
-}  // namespace
+} // namespace
 
 TORBFMXMensagemToast::TORBFMXMensagemToast(QWidget *AOwner)
-    : QFrame(AOwner),
-      FTextMensagem(new QLabel(this)),
-      FEfeito(new QGraphicsOpacityEffect(this)),
-      FAnimacao(new QPropertyAnimation(this, "Opacity", this)),
-      FTimerExibicao(new QTimer(this)),
+    : QFrame(AOwner), FTextMensagem(new QLabel(this)), FEfeito(new QGraphicsOpacityEffect(this)),
+      FAnimacao(new QPropertyAnimation(this, "Opacity", this)), FTimerExibicao(new QTimer(this)),
       FTimerProxima(new QTimer(this)) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFrameShape(QFrame::NoFrame);
@@ -85,10 +80,16 @@ TORBFMXMensagemToast::TORBFMXMensagemToast(QWidget *AOwner)
   hide();
 }
 
-int TORBFMXMensagemToast::IntervaloAtual() const { return FTimerExibicao->interval(); }
+int TORBFMXMensagemToast::IntervaloAtual() const {
+  return FTimerExibicao->interval();
+}
 
-qreal TORBFMXMensagemToast::Opacity() const { return FEfeito->opacity(); }
-void TORBFMXMensagemToast::SetOpacity(qreal AValue) { FEfeito->setOpacity(AValue); }
+qreal TORBFMXMensagemToast::Opacity() const {
+  return FEfeito->opacity();
+}
+void TORBFMXMensagemToast::SetOpacity(qreal AValue) {
+  FEfeito->setOpacity(AValue);
+}
 
 void TORBFMXMensagemToast::Show(const QString &pMensagem, int pIntervalo) {
   FMensagens.enqueue({pMensagem, pIntervalo});
@@ -133,8 +134,7 @@ void TORBFMXMensagemToast::Posicionar() {
   const QWidget *LPai = parentWidget();
   if (!LPai)
     return;
-  setGeometry(KMargem, LPai->height() - KMargem - KAltura, std::max(0, LPai->width() - 2 * KMargem),
-              KAltura);
+  setGeometry(KMargem, LPai->height() - KMargem - KAltura, std::max(0, LPai->width() - 2 * KMargem), KAltura);
 }
 
 void TORBFMXMensagemToast::AtualizarTexto() {
@@ -161,7 +161,7 @@ void TORBFMXMensagemToast::paintEvent(QPaintEvent *) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor::fromRgba(ORBCor(TORBCor::ToastFundo)));
-  const qreal LRaio = std::min(width(), height()) / 2.0;  // round ends
+  const qreal LRaio = std::min(width(), height()) / 2.0; // round ends
   p.drawRoundedRect(QRectF(rect()), LRaio, LRaio);
 }
 
@@ -178,4 +178,6 @@ void TORBFMXMensagem::ShowToast(QWidget *pOwner, const QString &pMensagem, int p
   GToast->Show(pMensagem, pIntervalo);
 }
 
-TORBFMXMensagemToast *TORBFMXMensagem::Toast() { return GToast; }
+TORBFMXMensagemToast *TORBFMXMensagem::Toast() {
+  return GToast;
+}

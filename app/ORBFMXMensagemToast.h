@@ -14,7 +14,7 @@ class QTimer;
 
 struct RToastMsg {
   QString Msg;
-  int Intervalo;  // display time in ms
+  int Intervalo; // display time in ms
 };
 
 class TORBFMXMensagemToast : public QFrame {
@@ -28,9 +28,9 @@ public:
 
   qreal Opacity() const;
   void SetOpacity(qreal AValue);
-  QString TextoAtual() const { return FTexto; }  // the message being shown
+  QString TextoAtual() const { return FTexto; } // the message being shown
   int Pendentes() const { return FMensagens.size(); }
-  int IntervaloAtual() const;  // display time of the message being shown, in ms
+  int IntervaloAtual() const; // display time of the message being shown, in ms
 
   static constexpr int IntervaloPadrao = 5000;
 
@@ -51,8 +51,8 @@ private:
   QString FTexto;
   QGraphicsOpacityEffect *FEfeito;
   QPropertyAnimation *FAnimacao;
-  QTimer *FTimerExibicao;  // display time, then fade out
-  QTimer *FTimerProxima;   // 510 ms after the fade-out starts: hide, then the next message
+  QTimer *FTimerExibicao; // display time, then fade out
+  QTimer *FTimerProxima;  // 510 ms after the fade-out starts: hide, then the next message
 };
 
 class TORBFMXMensagem {

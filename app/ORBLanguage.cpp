@@ -67,4 +67,6 @@ void TORBLanguageManager::SetCurrentLanguage(int ALangId) {
   QCoreApplication::installTranslator(FTradutor);
 }
 
-int LanguageId() { return TORBLanguageManager::Instance().CurrentLanguage(); }
+int LanguageId() {
+  return TORBLanguageManager::Instance().CurrentLanguage();
+}

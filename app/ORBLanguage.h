@@ -16,7 +16,7 @@ inline constexpr int Portugues = 1046;
 inline constexpr int Espanhol = 22538;
 inline constexpr const char *RecursoPortugues = ":/i18n/orbiot_pt_BR.qm";
 inline constexpr const char *RecursoEspanhol = ":/i18n/orbiot_es.qm";
-}  // namespace ORBLanguages
+} // namespace ORBLanguages
 
 class TORBLanguageManager : public QObject {
   Q_OBJECT
@@ -41,7 +41,7 @@ private:
   QString Recurso(int ALangId) const;
   void RemoverTradutor();
 
-  QList<QPair<int, QString>> FIdiomas;  // registered id -> .qm resource, in order
+  QList<QPair<int, QString>> FIdiomas; // registered id -> .qm resource, in order
   int FAtual = ORBLanguages::Ingles;
   QTranslator *FTradutor = nullptr;
 };

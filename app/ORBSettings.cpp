@@ -15,7 +15,9 @@ namespace {
 
 constexpr int KPortaLocal = 1883;
 
-QString Chave(const QString &ASection, const QString &AKey) { return ASection + '/' + AKey; }
+QString Chave(const QString &ASection, const QString &AKey) {
+  return ASection + '/' + AKey;
+}
 
 // A folder is writable when a file can really be created in it (permissions alone do not
 // tell: read-only mounts, sandboxed install folders).
@@ -24,7 +26,7 @@ bool PastaGravavel(const QString &APasta) {
   return LTeste.open();
 }
 
-}  // namespace
+} // namespace
 
 TORBIniFile::TORBIniFile(const QString &APath)
     : FSettings(std::make_unique<QSettings>(APath, QSettings::IniFormat)) {
@@ -32,7 +34,9 @@ TORBIniFile::TORBIniFile(const QString &APath)
   FSettings->setAtomicSyncRequired(true);
 }
 
-TORBIniFile::~TORBIniFile() { FSettings->sync(); }
+TORBIniFile::~TORBIniFile() {
+  FSettings->sync();
+}
 
 QString TORBIniFile::DefaultPathFor(const QString &AExePath) {
   const QFileInfo LExe(AExePath);
@@ -49,8 +53,7 @@ QString TORBIniFile::DefaultPath() {
   return DefaultPathFor(QCoreApplication::applicationFilePath());
 }
 
-QString TORBIniFile::ReadString(const QString &ASection, const QString &AKey,
-                                const QString &ADefault) const {
+QString TORBIniFile::ReadString(const QString &ASection, const QString &AKey, const QString &ADefault) const {
   const QVariant LValor = FSettings->value(Chave(ASection, AKey));
   if (!LValor.isValid())
     return ADefault;
@@ -71,9 +74,13 @@ void TORBIniFile::WriteString(const QString &ASection, const QString &AKey, cons
   FSettings->sync();
 }
 
-void TORBIniFile::UpdateFile() { FSettings->sync(); }
+void TORBIniFile::UpdateFile() {
+  FSettings->sync();
+}
 
-QString TORBIniFile::FileName() const { return FSettings->fileName(); }
+QString TORBIniFile::FileName() const {
+  return FSettings->fileName();
+}
 
 QString TORBIniFile::Read(const TORBSettingKey &AKey) const {
   return ReadString(AKey.Section, AKey.Key, AKey.Default);
@@ -113,8 +120,7 @@ bool ConfigurarIni(TORBIniFile &AArquivoINI, TDataModulePrincipal &ADM, bool AEs
   try {
     // The default is the flag as an integer text ("0" / "-1"): never a valid theme value, so
     // a missing key is rewritten as "True" below.
-    const QString LTema = AArquivoINI.ReadString(Theme.Section, Theme.Key,
-                                                 QString::number(AEscuro ? -1 : 0));
+    const QString LTema = AArquivoINI.ReadString(Theme.Section, Theme.Key, QString::number(AEscuro ? -1 : 0));
     const QString LHost = AArquivoINI.Read(BrokerHostName);
     const QString LTipo = AArquivoINI.Read(Type);
     const int LIdioma = AArquivoINI.ReadInteger(CodLang);

@@ -15,7 +15,7 @@ class TORBMQTTClient;
 struct TORBSettingKey {
   const char *Section;
   const char *Key;
-  const char *Default;  // what reading a missing key gives
+  const char *Default; // what reading a missing key gives
 };
 
 namespace ORBSettingsKeys {
@@ -33,7 +33,7 @@ inline constexpr const char *ValorVerdadeiro = "True";
 inline constexpr const char *ValorFalso = "False";
 inline constexpr const char *TipoNuvem = "0";
 inline constexpr const char *TipoLocal = "1";
-}  // namespace ORBSettingsKeys
+} // namespace ORBSettingsKeys
 
 class TORBIniFile {
 public:
@@ -65,8 +65,8 @@ private:
 };
 
 // The broker connection profiles put on the client.
-void AplicarPerfilNuvem(TORBMQTTClient &AClient);               // primary cloud host
-void AplicarPerfilNuvemAlternativo(TORBMQTTClient &AClient);    // chosen on the settings screen
+void AplicarPerfilNuvem(TORBMQTTClient &AClient);            // primary cloud host
+void AplicarPerfilNuvemAlternativo(TORBMQTTClient &AClient); // chosen on the settings screen
 void AplicarPerfilLocal(TORBMQTTClient &AClient, const QString &AHost);
 
 // Reads and applies the settings file at start-up: language, connection profile and theme;

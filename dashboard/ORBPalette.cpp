@@ -15,6 +15,8 @@ using TTabela = std::array<TEntrada, KCores>;
 
 using C = TORBCor;
 
+// clang-format off
+
 constexpr TTabela KClaro = {{
     {C::Branco, 0xFFFFFFFF},
     {C::Preto, 0xFF000000},
@@ -128,6 +130,7 @@ constexpr TTabela KEscuro = {{
     {C::ToastFundo, 0xFF696969},
     {C::ToastTexto, 0xFFFFFFFF},
 }};
+// clang-format on
 
 // Every name has its row, in the order of TORBCor, in both tables.
 constexpr bool EmOrdem(const TTabela &ATabela) {
@@ -138,7 +141,7 @@ constexpr bool EmOrdem(const TTabela &ATabela) {
 }
 static_assert(EmOrdem(KClaro) && EmOrdem(KEscuro), "palette rows out of order or missing");
 
-}  // namespace
+} // namespace
 
 QRgb ORBCor(TORBCor ACor, bool AEscuro) {
   const auto i = static_cast<std::size_t>(ACor);

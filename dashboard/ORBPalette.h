@@ -12,27 +12,27 @@ enum class TORBCor {
   Preto,
   Transparente,
   // Main window frame (LayoutClaro / LayoutEscuro)
-  Fundo,             // BackgroundRectangle, rtgBackgraound
-  ToolBar,           // rtgToolBarFundo
-  DrawerFundo,       // drawer background rtgFundo
-  MenuItem,          // drawer entries rtgMaquinas..rtgMenuSobre, footer rtgRodape, rtgios
-  Overlay,           // loading overlay modalCarregando
-  Conectado,         // connection indicator stMAQTT
+  Fundo,       // BackgroundRectangle, rtgBackgraound
+  ToolBar,     // rtgToolBarFundo
+  DrawerFundo, // drawer background rtgFundo
+  MenuItem,    // drawer entries rtgMaquinas..rtgMenuSobre, footer rtgRodape, rtgios
+  Overlay,     // loading overlay modalCarregando
+  Conectado,   // connection indicator stMAQTT
   Desconectado,
-  AlertaFundo,       // alert bar recAlerta
-  AlertaTexto,       // txtAlerta
-  LogFundo,          // log panel xRecLog
+  AlertaFundo, // alert bar recAlerta
+  AlertaTexto, // txtAlerta
+  LogFundo,    // log panel xRecLog
   LogBorda,
   // Machine list
-  ListaFundo,        // the list screen's fill and its search bar RecPesquisar
-  PesquisaTexto,    // search box edtPesquisar text
-  FiltroDestaque,    // the selected filter rectangle
-  FiltroNormal,      // the other filter rectangles
-  FiltroVerde,       // colour squares of the ACTIVE, STOPPED and OFFLINE filters
+  ListaFundo,     // the list screen's fill and its search bar RecPesquisar
+  PesquisaTexto,  // search box edtPesquisar text
+  FiltroDestaque, // the selected filter rectangle
+  FiltroNormal,   // the other filter rectangles
+  FiltroVerde,    // colour squares of the ACTIVE, STOPPED and OFFLINE filters
   FiltroVermelho,
   FiltroCinza,
-  CardNome,          // card name text
-  CardTexto,         // card model and status text
+  CardNome,  // card name text
+  CardTexto, // card model and status text
   // Status lamps (the list's and the header's)
   LampVerdeOn,
   LampVerdeOff,
@@ -41,12 +41,12 @@ enum class TORBCor {
   LampVermelhoOn,
   LampVermelhoOff,
   // Settings screen
-  ConfigFundo,       // rtgTema, rtg_background
-  ConfigFaixa,       // rtgThema, rtg_idiomas, rtg_conexoes
-  ConfigRadioTexto,  // text of the theme radio buttons
-  ConfigCabecalho,   // caption bands rtg_Selecao_connection, rtg_selecao_Idioma
+  ConfigFundo,      // rtgTema, rtg_background
+  ConfigFaixa,      // rtgThema, rtg_idiomas, rtg_conexoes
+  ConfigRadioTexto, // text of the theme radio buttons
+  ConfigCabecalho,  // caption bands rtg_Selecao_connection, rtg_selecao_Idioma
   // Add-machine screen
-  BotaoInserir,      // "Insert" outline and text
+  BotaoInserir, // "Insert" outline and text
   // Dashboard widgets: shared palette (clTextoRotulo ... clVermelho)
   TextoRotulo,
   TextoTitulo,
@@ -62,11 +62,11 @@ enum class TORBCor {
   ProgressoTexto,     // percentage text
   AlarmeTexto,        // alarm message text
   // Dialogs
-  DialogoBotao,       // button captions by default
-  DialogoTexto,       // message text by default
-  DialogoInformacao,  // title bar of information and confirmation dialogs
-  DialogoAviso,       // title bar of warnings
-  DialogoErro,        // title bar of errors
+  DialogoBotao,      // button captions by default
+  DialogoTexto,      // message text by default
+  DialogoInformacao, // title bar of information and confirmation dialogs
+  DialogoAviso,      // title bar of warnings
+  DialogoErro,       // title bar of errors
   // Toast
   ToastFundo,
   ToastTexto,

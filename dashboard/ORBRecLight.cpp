@@ -4,9 +4,9 @@
 #include <QTimer>
 
 namespace {
-constexpr int KIntervalo = 500;  // ms until a lamp that was switched on lights up
+constexpr int KIntervalo = 500; // ms until a lamp that was switched on lights up
 constexpr qreal KRaio = 3;
-}  // namespace
+} // namespace
 
 TRecLight::TRecLight(QWidget *AParent) : QWidget(AParent), FTimer(new QTimer(this)) {
   // The lamp never takes input: taps go to the control it sits in (the list's lamp column).
@@ -37,7 +37,9 @@ void TRecLight::SetFillColor(QRgb AColor) {
   update();
 }
 
-bool TRecLight::TimerActive() const { return FTimer->isActive(); }
+bool TRecLight::TimerActive() const {
+  return FTimer->isActive();
+}
 
 void TRecLight::FTimerTimer() {
   if (FActive) {

@@ -23,9 +23,7 @@ public:
   explicit THost(int W = 400, int H = 600) { resize(W, H); }
 
 protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter(this).fillRect(rect(), ORBColor(TORBCor::Fundo));
-  }
+  void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), ORBColor(TORBCor::Fundo)); }
 };
 
 QPoint CentroNaJanela(QWidget *AWidget) {
@@ -43,7 +41,7 @@ int AlturaTexto(const QLabel *ALabel, int ALargura) {
       .height();
 }
 
-}  // namespace
+} // namespace
 
 class TstDialog : public QObject {
   Q_OBJECT
@@ -122,27 +120,34 @@ private slots:
     QTest::addColumn<QString>("CaptionOk");
     QTest::addColumn<qreal>("AlturaMax");
     QTest::addColumn<int>("LarguraOk");
-    QTest::addColumn<int>("Limite");  // 0 = the sum, 1 = owner height - 35, 2 = HeightMaxMsg
+    QTest::addColumn<int>("Limite"); // 0 = the sum, 1 = owner height - 35, 2 = HeightMaxMsg
     const QString LLongo = QString("Uma mensagem muito longa que quebra em muitas linhas. ").repeated(40);
     QTest::newRow("short, default OK") << 400 << 600 << int(TORBDialogType::dtNone) << "Title"
-                                       << "Short text" << "" << 0.0 << 75 << 0;
+                                       << "Short text"
+                                       << "" << 0.0 << 75 << 0;
     QTest::newRow("5 chars: no widening") << 400 << 600 << int(TORBDialogType::dtNone) << "Title"
-                                          << "Text" << "Abcde" << 0.0 << 75 << 0;
+                                          << "Text"
+                                          << "Abcde" << 0.0 << 75 << 0;
     QTest::newRow("6 chars: +15") << 400 << 600 << int(TORBDialogType::dtWarning) << "Atenção"
-                                  << "Text" << "Apagar" << 0.0 << 90 << 0;
+                                  << "Text"
+                                  << "Apagar" << 0.0 << 90 << 0;
     QTest::newRow("10 chars: +25") << 500 << 600 << int(TORBDialogType::dtError) << "Erro"
-                                   << "Text" << "Confirmar!" << 0.0 << 100 << 0;
+                                   << "Text"
+                                   << "Confirmar!" << 0.0 << 100 << 0;
     QTest::newRow("no title") << 400 << 600 << int(TORBDialogType::dtInformation) << ""
-                              << "Text" << "" << 0.0 << 75 << 0;
-    QTest::newRow("long title wraps") << 300 << 600 << int(TORBDialogType::dtNone)
-                                      << "A long title that needs more than one line to fit"
-                                      << "Text" << "" << 0.0 << 75 << 0;
-    QTest::newRow("long text: owner height - 35") << 400 << 500 << int(TORBDialogType::dtNone)
-                                                  << "T" << LLongo << "" << 0.0 << 75 << 1;
-    QTest::newRow("HeightMaxMsg bounds") << 400 << 600 << int(TORBDialogType::dtNone) << "T"
-                                         << LLongo << "" << 150.0 << 75 << 2;
-    QTest::newRow("HeightMaxMsg above the sum") << 400 << 600 << int(TORBDialogType::dtNone)
-                                                << "T" << "x" << "" << 550.0 << 75 << 0;
+                              << "Text"
+                              << "" << 0.0 << 75 << 0;
+    QTest::newRow("long title wraps")
+        << 300 << 600 << int(TORBDialogType::dtNone) << "A long title that needs more than one line to fit"
+        << "Text"
+        << "" << 0.0 << 75 << 0;
+    QTest::newRow("long text: owner height - 35")
+        << 400 << 500 << int(TORBDialogType::dtNone) << "T" << LLongo << "" << 0.0 << 75 << 1;
+    QTest::newRow("HeightMaxMsg bounds")
+        << 400 << 600 << int(TORBDialogType::dtNone) << "T" << LLongo << "" << 150.0 << 75 << 2;
+    QTest::newRow("HeightMaxMsg above the sum") << 400 << 600 << int(TORBDialogType::dtNone) << "T"
+                                                << "x"
+                                                << "" << 550.0 << 75 << 0;
   }
   void Geometry() {
     QFETCH(int, W);
@@ -169,7 +174,7 @@ private slots:
     QVERIFY(LCard && LCard->isVisible());
     QCOMPARE(LCard->width(), W - 50);
     QCOMPARE(LCard->x(), 25);
-    QVERIFY(qAbs(LCard->y() - (H - LCard->height()) / 2) <= 1);  // centred
+    QVERIFY(qAbs(LCard->y() - (H - LCard->height()) / 2) <= 1); // centred
 
     // Title bar: 15 px in from the card sides, 10 from its top, title height + 25 high.
     QWidget *LBarra = LDialog->TitleBar();
@@ -190,8 +195,10 @@ private slots:
     const auto Perto = [](int A, int B) { return qAbs(A - B) <= 2; };
     switch (Limite) {
     case 0:
-      QVERIFY2(Perto(LTexto->height(), LTextoH), qPrintable(QString("%1 vs %2").arg(LTexto->height()).arg(LTextoH)));
-      QVERIFY2(Perto(LCard->height(), LSoma), qPrintable(QString("%1 vs %2").arg(LCard->height()).arg(LSoma)));
+      QVERIFY2(Perto(LTexto->height(), LTextoH),
+               qPrintable(QString("%1 vs %2").arg(LTexto->height()).arg(LTextoH)));
+      QVERIFY2(Perto(LCard->height(), LSoma),
+               qPrintable(QString("%1 vs %2").arg(LCard->height()).arg(LSoma)));
       QCOMPARE(LCard->height(), 2 + LTituloH + 2 + 5 + LTexto->height() + 5 + 65 + 50);
       break;
     case 1:
@@ -225,9 +232,10 @@ private slots:
     QCOMPARE(LCancel->y(), LOk->y());
     QCOMPARE(LCancel->x(), LOk->x() - 75);
     SalvarPng(FHost, QStringLiteral("dialog-geometry-%1.png")
-                         .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^a-zA-Z0-9]+"), "-")));
+                         .arg(QString::fromLatin1(QTest::currentDataTag())
+                                  .replace(QRegularExpression("[^a-zA-Z0-9]+"), "-")));
     delete LDialog;
-    QVERIFY(FHost->findChildren<QWidget *>().isEmpty());  // the parts go with the dialog
+    QVERIFY(FHost->findChildren<QWidget *>().isEmpty()); // the parts go with the dialog
   }
 
   void CustomButtonAtTheLeft() {
@@ -251,15 +259,24 @@ private slots:
     QTest::addColumn<QRgb>("Titulo");
     QTest::addColumn<bool>("Centrado");
     using T = TORBDialogType;
-    QTest::newRow("information") << T::dtInformation << QRgb(0) << QRgb(0) << QRgb(0xFFB9B9FE) << QRgb(0xFFFFFFFF) << true;
-    QTest::newRow("confirmation") << T::dtConfirmation << QRgb(0) << QRgb(0) << QRgb(0xFFB9B9FE) << QRgb(0xFF000000) << false;
-    QTest::newRow("warning") << T::dtWarning << QRgb(0) << QRgb(0) << QRgb(0xFFFFFFB9) << QRgb(0xFF000000) << true;
-    QTest::newRow("error") << T::dtError << QRgb(0) << QRgb(0) << QRgb(0xFFFF7878) << QRgb(0xFFFFFFFF) << true;
-    QTest::newRow("none, default") << T::dtNone << QRgb(0xFFFFFFFF) << QRgb(0) << QRgb(0xFFFFFFFF) << QRgb(0xFF000000) << false;
-    QTest::newRow("none, own fill") << T::dtNone << QRgb(0xFF3ED2E6) << QRgb(0) << QRgb(0xFF3ED2E6) << QRgb(0xFF000000) << false;
-    QTest::newRow("none, fill 0 = white") << T::dtNone << QRgb(0) << QRgb(0) << QRgb(0xFFFFFFFF) << QRgb(0xFF000000) << false;
-    QTest::newRow("type fill wins over own fill") << T::dtError << QRgb(0xFF3ED2E6) << QRgb(0) << QRgb(0xFFFF7878) << QRgb(0xFFFFFFFF) << true;
-    QTest::newRow("own title colour, leading") << T::dtWarning << QRgb(0) << QRgb(0xFF123456) << QRgb(0xFFFFFFB9) << QRgb(0xFF123456) << false;
+    QTest::newRow("information") << T::dtInformation << QRgb(0) << QRgb(0) << QRgb(0xFFB9B9FE)
+                                 << QRgb(0xFFFFFFFF) << true;
+    QTest::newRow("confirmation") << T::dtConfirmation << QRgb(0) << QRgb(0) << QRgb(0xFFB9B9FE)
+                                  << QRgb(0xFF000000) << false;
+    QTest::newRow("warning") << T::dtWarning << QRgb(0) << QRgb(0) << QRgb(0xFFFFFFB9) << QRgb(0xFF000000)
+                             << true;
+    QTest::newRow("error") << T::dtError << QRgb(0) << QRgb(0) << QRgb(0xFFFF7878) << QRgb(0xFFFFFFFF)
+                           << true;
+    QTest::newRow("none, default") << T::dtNone << QRgb(0xFFFFFFFF) << QRgb(0) << QRgb(0xFFFFFFFF)
+                                   << QRgb(0xFF000000) << false;
+    QTest::newRow("none, own fill") << T::dtNone << QRgb(0xFF3ED2E6) << QRgb(0) << QRgb(0xFF3ED2E6)
+                                    << QRgb(0xFF000000) << false;
+    QTest::newRow("none, fill 0 = white")
+        << T::dtNone << QRgb(0) << QRgb(0) << QRgb(0xFFFFFFFF) << QRgb(0xFF000000) << false;
+    QTest::newRow("type fill wins over own fill")
+        << T::dtError << QRgb(0xFF3ED2E6) << QRgb(0) << QRgb(0xFFFF7878) << QRgb(0xFFFFFFFF) << true;
+    QTest::newRow("own title colour, leading")
+        << T::dtWarning << QRgb(0) << QRgb(0xFF123456) << QRgb(0xFFFFFFB9) << QRgb(0xFF123456) << false;
   }
   void Colours() {
     QFETCH(TORBDialogType, Tipo);
@@ -316,11 +333,11 @@ private slots:
 
   void TapOutsideDismissesSilently() {
     int LChamadas = 0;
-    auto *LDialog = ShowWarning(FHost, "Serial already registered",
-                                [&](TORBDialogModalResult) { ++LChamadas; });
+    auto *LDialog =
+        ShowWarning(FHost, "Serial already registered", [&](TORBDialogModalResult) { ++LChamadas; });
     QSignalSpy LSinal(LDialog, &TORBFMXDialog::OnCloseDialog);
     QVERIFY(LDialog->IsShowMsg());
-    Tocar(FHost, QPoint(5, 5));  // dimmed area, outside the card
+    Tocar(FHost, QPoint(5, 5)); // dimmed area, outside the card
     QTRY_VERIFY_WITH_TIMEOUT(!LDialog->IsShowMsg(), 2000);
     QTest::qWait(50);
     QCOMPARE(LChamadas, 0);
@@ -357,29 +374,28 @@ private slots:
       LRecebidos << R;
       LThreadGui = QThread::currentThread() == qApp->thread();
     };
-    connect(LDialog, &TORBFMXDialog::OnCloseDialog, this,
-            [&](TORBDialogModalResult R) {
-              QVERIFY(LRecebidos.isEmpty());  // the event comes before the procedure
-              LSinais << R;
-            });
+    connect(LDialog, &TORBFMXDialog::OnCloseDialog, this, [&](TORBDialogModalResult R) {
+      QVERIFY(LRecebidos.isEmpty()); // the event comes before the procedure
+      LSinais << R;
+    });
     LDialog->Show();
     QAbstractButton *LBtn = LDialog->Button(TORBDialogButton(Botao));
     int LDentroDoClique = -1;
     connect(LBtn, &QAbstractButton::clicked, this, [&] { LDentroDoClique = LRecebidos.size(); });
     Tocar(FHost, CentroNaJanela(LBtn));
-    QCOMPARE(LDentroDoClique, 0);  // nothing reported while the click is being handled
+    QCOMPARE(LDentroDoClique, 0); // nothing reported while the click is being handled
     QTRY_COMPARE(LRecebidos.size(), 1);
     QCOMPARE(LRecebidos.first(), Resultado);
     QCOMPARE(LSinais, QList<TORBDialogModalResult>{Resultado});
     QVERIFY(LThreadGui);
-    QTRY_VERIFY(!LDialog->IsShowMsg());  // and then it closes
+    QTRY_VERIFY(!LDialog->IsShowMsg()); // and then it closes
     QCOMPARE(LDialog->FormMsg, nullptr);
   }
 
   void DoubleTapReportsOnce() {
     int LChamadas = 0;
-    auto *LDialog = ShowConfirmation(FHost, "Delete?", [&](TORBDialogModalResult) { ++LChamadas; },
-                                     "Delete", "No", "Yes");
+    auto *LDialog = ShowConfirmation(
+        FHost, "Delete?", [&](TORBDialogModalResult) { ++LChamadas; }, "Delete", "No", "Yes");
     const QPoint LOk = CentroNaJanela(LDialog->Button(btOk));
     Tocar(FHost, LOk);
     Tocar(FHost, LOk);
@@ -403,9 +419,9 @@ private slots:
 
   void Confirmation() {
     TORBDialogModalResult LResultado = TORBDialogModalResult::mrCustom;
-    auto *LDialog = ShowConfirmation(FHost, "Do you want to exit the app now",
-                                     [&](TORBDialogModalResult R) { LResultado = R; },
-                                     "exit app", "No", "Yes");
+    auto *LDialog = ShowConfirmation(
+        FHost, "Do you want to exit the app now", [&](TORBDialogModalResult R) { LResultado = R; },
+        "exit app", "No", "Yes");
     QCOMPARE(LDialog->DialogType, TORBDialogType::dtNone);
     QCOMPARE(LDialog->TitleLabel()->text(), QStringLiteral("exit app"));
     QCOMPARE(LDialog->TitleBarColor(), QRgb(0xFFFFFFFF));
@@ -460,7 +476,7 @@ private slots:
     auto *LOutro = new THost;
     LDialog->FormMsg = LOutro;
     LDialog->Show();
-    delete LOutro;  // the parts go with the widget they were drawn in
+    delete LOutro; // the parts go with the widget they were drawn in
     QVERIFY(!LDialog->IsShowMsg());
     LDialog->Close();
     LDialog->FormMsg = FHost;

@@ -47,7 +47,7 @@ private slots:
     L.Lamp->SetActive(true);
     QVERIFY(L.Lamp->Active());
     QVERIFY(L.Lamp->TimerActive());
-    QCOMPARE(L.Lamp->FillColor(), L.Lamp->ColorOff);  // not at once
+    QCOMPARE(L.Lamp->FillColor(), L.Lamp->ColorOff); // not at once
     QTRY_COMPARE_WITH_TIMEOUT(L.Lamp->FillColor(), L.Lamp->ColorOn, 2000);
     QVERIFY2(LRelogio.elapsed() >= 450, qPrintable(QString::number(LRelogio.elapsed())));
     QCOMPARE(Pixel(*L.Lamp), L.Lamp->ColorOn);
@@ -84,7 +84,7 @@ private slots:
     TLampada L;
     const QImage LImg = L.Lamp->grab().toImage();
     QCOMPARE(LImg.pixel(10, 10), L.Lamp->ColorOff);
-    QVERIFY(LImg.pixel(0, 0) != L.Lamp->ColorOff);  // radius 3: the very corner is not filled
+    QVERIFY(LImg.pixel(0, 0) != L.Lamp->ColorOff); // radius 3: the very corner is not filled
   }
 };
 

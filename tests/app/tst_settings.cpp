@@ -34,7 +34,7 @@ protected:
   }
 };
 
-}  // namespace
+} // namespace
 
 class TstSettings : public QObject {
   Q_OBJECT
@@ -69,51 +69,67 @@ private slots:
   }
 
   void ConfigurarIniCases_data() {
-    QTest::addColumn<QByteArray>("Conteudo");  // "-" = no file
+    QTest::addColumn<QByteArray>("Conteudo"); // "-" = no file
     QTest::addColumn<bool>("Escuro");
-    QTest::addColumn<QString>("Tema");         // Theme in the file afterwards
-    QTest::addColumn<QString>("Perfil");       // "" unchanged, "cloud", "local"
-    QTest::addColumn<QString>("Host");         // client host afterwards
-    QTest::addColumn<bool>("Reconectou");      // Desconectar ran (reconnect timer stopped)
-    QTest::addColumn<bool>("Conectando");      // Conectar started an attempt
+    QTest::addColumn<QString>("Tema");    // Theme in the file afterwards
+    QTest::addColumn<QString>("Perfil");  // "" unchanged, "cloud", "local"
+    QTest::addColumn<QString>("Host");    // client host afterwards
+    QTest::addColumn<bool>("Reconectou"); // Desconectar ran (reconnect timer stopped)
+    QTest::addColumn<bool>("Conectando"); // Conectar started an attempt
     QTest::addColumn<int>("Idioma");
-    QTest::addColumn<QString>("Tipo");         // Type in the file afterwards
-    QTest::addColumn<QString>("HostArquivo");  // BrokerHostName in the file afterwards
+    QTest::addColumn<QString>("Tipo");        // Type in the file afterwards
+    QTest::addColumn<QString>("HostArquivo"); // BrokerHostName in the file afterwards
     const QString LNuvem = QString::fromUtf8(ORBDeploy::BrokerHost);
-    QTest::newRow("first run") << QByteArray("-") << true << "True" << "" << "before" << false
-                               << false << 1033 << "0" << LNuvem;
-    QTest::newRow("empty file") << QByteArray("") << true << "True" << "" << "before" << false
-                                << false << 1033 << "0" << LNuvem;
+    QTest::newRow("first run") << QByteArray("-") << true << "True"
+                               << ""
+                               << "before" << false << false << 1033 << "0" << LNuvem;
+    QTest::newRow("empty file") << QByteArray("") << true << "True"
+                                << ""
+                                << "before" << false << false << 1033 << "0" << LNuvem;
     QTest::newRow("dark, cloud, Portuguese")
         << QByteArray("[Settings]\nTheme=True\n[connection]\nType=0\nBrokerHostName=10.0.0.5\n"
                       "[Language]\nCodLang=1046\n")
-        << true << "True" << "cloud" << LNuvem << true << true << 1046 << "0" << "10.0.0.5";
+        << true << "True"
+        << "cloud" << LNuvem << true << true << 1046 << "0"
+        << "10.0.0.5";
     QTest::newRow("light, local, Spanish")
         << QByteArray("[Settings]\nTheme=False\n[connection]\nType=1\nBrokerHostName=127.0.0.1\n"
                       "[Language]\nCodLang=22538\n")
-        << false << "False" << "local" << "127.0.0.1" << true << true << 22538 << "1" << "127.0.0.1";
+        << false << "False"
+        << "local"
+        << "127.0.0.1" << true << true << 22538 << "1"
+        << "127.0.0.1";
     QTest::newRow("lower-case false is rewritten as True")
-        << QByteArray("[Settings]\nTheme=false\n[connection]\nType=0\n")
-        << true << "True" << "cloud" << LNuvem << true << true << 1033 << "0" << "";
+        << QByteArray("[Settings]\nTheme=false\n[connection]\nType=0\n") << true << "True"
+        << "cloud" << LNuvem << true << true << 1033 << "0"
+        << "";
     QTest::newRow("upper-case TRUE is rewritten too")
-        << QByteArray("[Settings]\nTheme=TRUE\n[connection]\nType=0\n")
-        << true << "True" << "cloud" << LNuvem << true << true << 1033 << "0" << "";
+        << QByteArray("[Settings]\nTheme=TRUE\n[connection]\nType=0\n") << true << "True"
+        << "cloud" << LNuvem << true << true << 1033 << "0"
+        << "";
     QTest::newRow("local with empty host: no attempt")
-        << QByteArray("[Settings]\nTheme=False\n[connection]\nType=1\nBrokerHostName=\n")
-        << false << "False" << "local" << "" << true << false << 1033 << "1" << "";
+        << QByteArray("[Settings]\nTheme=False\n[connection]\nType=1\nBrokerHostName=\n") << false << "False"
+        << "local"
+        << "" << true << false << 1033 << "1"
+        << "";
     QTest::newRow("other type is the cloud")
-        << QByteArray("[Settings]\nTheme=True\n[connection]\nType=7\nBrokerHostName=h\n")
-        << true << "True" << "cloud" << LNuvem << true << true << 1033 << "7" << "h";
+        << QByteArray("[Settings]\nTheme=True\n[connection]\nType=7\nBrokerHostName=h\n") << true << "True"
+        << "cloud" << LNuvem << true << true << 1033 << "7"
+        << "h";
     QTest::newRow("unknown language is English")
-        << QByteArray("[Settings]\nTheme=True\n[Language]\nCodLang=9999\n")
-        << true << "True" << "" << "before" << false << false << 1033 << "0" << LNuvem;
+        << QByteArray("[Settings]\nTheme=True\n[Language]\nCodLang=9999\n") << true << "True"
+        << ""
+        << "before" << false << false << 1033 << "0" << LNuvem;
     QTest::newRow("language not a number is English")
-        << QByteArray("[Settings]\nTheme=True\n[Language]\nCodLang=pt\n")
-        << true << "True" << "" << "before" << false << false << 1033 << "0" << LNuvem;
+        << QByteArray("[Settings]\nTheme=True\n[Language]\nCodLang=pt\n") << true << "True"
+        << ""
+        << "before" << false << false << 1033 << "0" << LNuvem;
     QByteArray LLixo;
     for (int i = 0; i < 3000; ++i)
       LLixo.append(char((i * 7919 + 13) % 256));
-    QTest::newRow("garbage file") << LLixo + "\n[Settings\nTheme\n=\n[]\n" << true << "True" << ""
+    QTest::newRow("garbage file") << LLixo + "\n[Settings\nTheme\n=\n[]\n"
+                                  << true << "True"
+                                  << ""
                                   << "before" << false << false << 1033 << "0" << LNuvem;
   }
   void ConfigurarIniCases() {
@@ -140,7 +156,7 @@ private slots:
     if (Perfil == "cloud") {
       QCOMPARE(C.Credentials.Username, QString::fromUtf8(ORBDeploy::CloudUser));
       QCOMPARE(C.Credentials.Password, QString::fromUtf8(ORBDeploy::CloudPassword));
-      QCOMPARE(C.BrokerPort, 8883);  // port and TLS are left as they were
+      QCOMPARE(C.BrokerPort, 8883); // port and TLS are left as they were
       QCOMPARE(C.UseSSL, true);
     } else if (Perfil == "local") {
       QCOMPARE(C.Credentials.Username, QString::fromUtf8(ORBDeploy::LocalUser));
@@ -171,7 +187,7 @@ private slots:
     QVERIFY2(LTexto.contains(QString("[connection]\nBrokerHostName=%1\nType=0\n")
                                  .arg(QString::fromUtf8(ORBDeploy::BrokerHost))),
              qPrintable(LTexto));
-    QVERIFY(!LTexto.contains("[Language]"));  // English is the default, nothing written
+    QVERIFY(!LTexto.contains("[Language]")); // English is the default, nothing written
     QVERIFY(LTexto.indexOf("[connection]") >= 0);
   }
 
@@ -211,7 +227,7 @@ private slots:
     LIni.WriteString("Language", "CodLang", "1046");
     QCOMPARE(Valor(Ini(), "Language/CodLang"), QStringLiteral("1046"));
     QStringList LArquivos = QDir(FDir->path()).entryList(QDir::Files | QDir::Hidden);
-    LArquivos.removeAll("mtbMaquinas.xml");  // the data module's own file
+    LArquivos.removeAll("mtbMaquinas.xml"); // the data module's own file
     QCOMPARE(LArquivos, (QStringList{"old-copy.ini", "orbiot.ini"}));
   }
 
@@ -242,8 +258,7 @@ private slots:
     QCOMPARE(QDir(FDir->path()).entryList({".orbiot-*"}, QDir::Files | QDir::Hidden), QStringList());
     // A folder nobody can write to (not even root): the per-user config folder instead.
     const QString LPadrao = TORBIniFile::DefaultPathFor("/proc/self/orbiot");
-    QCOMPARE(LPadrao, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-                          "/orbiot.ini");
+    QCOMPARE(LPadrao, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/orbiot.ini");
     QVERIFY(QFileInfo(QFileInfo(LPadrao).path()).isDir());
   }
 
@@ -275,7 +290,7 @@ private slots:
     QVERIFY(LTela.Mudancas >= 1);
     QCOMPARE(QCoreApplication::translate("TFormPrincipal", "Machines"), QStringLiteral("Máquinas"));
     const int LAntes = LTela.Mudancas;
-    L.SetCurrentLanguage(1046);  // the current one again: nothing happens
+    L.SetCurrentLanguage(1046); // the current one again: nothing happens
     QCoreApplication::processEvents();
     QCOMPARE(LTela.Mudancas, LAntes);
     L.SetCurrentLanguage(1033);

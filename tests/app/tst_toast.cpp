@@ -16,12 +16,10 @@ public:
   THost() { resize(400, 600); }
 
 protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter(this).fillRect(rect(), ORBColor(TORBCor::Fundo));
-  }
+  void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), ORBColor(TORBCor::Fundo)); }
 };
 
-}  // namespace
+} // namespace
 
 class TstToast : public QObject {
   Q_OBJECT
@@ -62,11 +60,11 @@ private slots:
     const QImage LImg = FHost->grab().toImage();
     const QColor LCinza = ORBColor(TORBCor::ToastFundo), LFundo = ORBColor(TORBCor::Fundo);
     const auto Mistura = [](int ACima, int ABaixo) { return qRound(ACima * 0.9 + ABaixo * 0.1); };
-    const QColor LVisto = LImg.pixelColor(40, 675);  // left of the centred text
+    const QColor LVisto = LImg.pixelColor(40, 675); // left of the centred text
     QVERIFY2(qAbs(LVisto.red() - Mistura(LCinza.red(), LFundo.red())) <= 3 &&
                  qAbs(LVisto.blue() - Mistura(LCinza.blue(), LFundo.blue())) <= 3,
              qPrintable(LVisto.name()));
-    QCOMPARE(LImg.pixelColor(10, 660), LFundo);  // the top-left corner of the strip
+    QCOMPARE(LImg.pixelColor(10, 660), LFundo); // the top-left corner of the strip
     const QString LPasta = qEnvironmentVariable("ORB_SCREENSHOT_DIR");
     if (!LPasta.isEmpty()) {
       QDir().mkpath(LPasta);
@@ -152,7 +150,7 @@ private slots:
   void OwnerGoneMidMessage() {
     TORBFMXMensagem::ShowToast(FHost, "one", 200);
     TORBFMXMensagem::ShowToast(FHost, "two", 200);
-    delete FHost;  // timers and animations go with the toast
+    delete FHost; // timers and animations go with the toast
     FHost = new THost;
     FHost->show();
     QCOMPARE(Toast(), nullptr);
