@@ -15,8 +15,8 @@ const TDecodeTable CTable;
 // Groups of four alphabet characters make three bytes; a short last group makes one or two,
 // and a single leftover character carries no whole byte.
 template <typename TChar> QByteArray DecodeChars(const TChar *AText, qsizetype ALen) {
-  QByteArray R;
-  R.reserve(ALen / 4 * 3 + 3);
+  QByteArray R(ALen / 4 * 3 + 3, Qt::Uninitialized);
+  char *Out = R.data();
   quint32 Acc = 0;
   int Bits = 0;
   for (qsizetype I = 0; I < ALen; ++I) {
@@ -28,9 +28,10 @@ template <typename TChar> QByteArray DecodeChars(const TChar *AText, qsizetype A
     Bits += 6;
     if (Bits >= 8) {
       Bits -= 8;
-      R.append(char((Acc >> Bits) & 0xFF));
+      *Out++ = char((Acc >> Bits) & 0xFF);
     }
   }
+  R.truncate(Out - R.constData());
   return R;
 }
 } // namespace

@@ -20,7 +20,8 @@ const char16_t C1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-TORBRowState RowStateFromId(const QString &AId) {
+// -1 when AId is not a row state identifier.
+int RowStateFromId(const QString &AId) {
   static const QHash<QString, TORBRowState> CStates = {
       {QStringLiteral("rsunchanged"), TORBRowState::Unchanged},
       {QStringLiteral("rsinserted"), TORBRowState::Inserted},
@@ -28,26 +29,54 @@ TORBRowState RowStateFromId(const QString &AId) {
       {QStringLiteral("rsdeleted"), TORBRowState::Deleted},
       {QStringLiteral("rsdetached"), TORBRowState::Detached}};
   const auto It = CStates.constFind(AId.toLower());
-  if (It == CStates.constEnd())
-    Fail(QStringLiteral("unknown row state \"%1\"").arg(AId));
-  return *It;
+  return It == CStates.constEnd() ? -1 : int(*It);
 }
 
 enum class TKind { Bool, Int, Int64, Float, Str, Enum };
 TKind KindOf(const QString &AName);
 
+// The names the reader acts on, resolved once per dictionary entry instead of compared
+// as text for every property of every row.
+enum class TId : quint8 { Other, AllowNull, Column, ColumnList, Current, DataType, FixedLen, Manager, Name, Original, Precision, Proposed, Row, RowID, RowList, RowPriorState, RowState, Scale, Size, Table, TableList };
+const char *const CIdNames[] = {"", "AllowNull", "Column", "ColumnList", "Current", "DataType", "FixedLen", "Manager", "Name", "Original", "Precision", "Proposed", "Row", "RowID", "RowList", "RowPriorState", "RowState", "Scale", "Size", "Table", "TableList"};
+
 class TReader {
 public:
   TReader(const QByteArray &AData, qsizetype ABodyEnd) : FIn(AData, 12, ABodyEnd) {}
-  QHash<int, QString> FDict;
+  struct TEntry {
+    QString Name;
+    TId Id = TId::Other;
+    qint8 Kind = -1;  // TKind, or -1 for a name that is not a known property
+    qint8 RowState = -1;  // TORBRowState when the name is a row state identifier
+    bool Used = false;
+  };
+  QList<TEntry> FDict;  // by dictionary index
   TORBBinIn FIn;
 
-  QString Dict(int AIndex) const {
-    const auto It = FDict.constFind(AIndex);
-    if (It == FDict.constEnd())
-      Fail(QStringLiteral("name index %1 out of range").arg(AIndex));
-    return *It;
+  void AddName(int AIndex, const QString &AName) {
+    if (AIndex >= FDict.size())
+      FDict.resize(AIndex + 1);
+    TEntry &E = FDict[AIndex];
+    E.Name = AName;
+    E.Used = true;
+    for (int I = 1; I < int(std::size(CIdNames)); ++I)
+      if (AName == QLatin1String(CIdNames[I]))
+        E.Id = TId(I);
+    E.Kind = qint8(KindOf(AName));
+    E.RowState = qint8(RowStateFromId(AName));
   }
+  TORBRowState RowStateOf(int AIndex) const {
+    const TEntry &E = Entry(AIndex);
+    if (E.RowState < 0)
+      Fail(QStringLiteral("unknown row state \"%1\"").arg(E.Name));
+    return TORBRowState(E.RowState);
+  }
+  const TEntry &Entry(int AIndex) const {
+    if (AIndex >= FDict.size() || !FDict[AIndex].Used)
+      Fail(QStringLiteral("name index %1 out of range").arg(AIndex));
+    return FDict[AIndex];
+  }
+  const QString &Dict(int AIndex) const { return Entry(AIndex).Name; }
   bool NextIsChild() { return FIn.Peek() == 0xFF; }
   bool NextIsEnd() {
     if (FIn.Peek() != 0xFE)
@@ -55,23 +84,24 @@ public:
     FIn.U8();
     return true;
   }
-  QString BeginObject() {
+  TId BeginObject() {
     if (FIn.U8() != 0xFF)
       Fail(QStringLiteral("object expected"));
-    return Dict(FIn.U8());
+    return Entry(FIn.U8()).Id;
   }
   // Reads one property; the name decides how the value is laid out.
-  QPair<QString, QVariant> Property() {
-    const QString Name = Dict(FIn.U16());
-    switch (KindOf(Name)) {
-    case TKind::Bool: return {Name, FIn.U8() != 0};
-    case TKind::Int: return {Name, qint64(qint32(FIn.U32()))};
-    case TKind::Int64: return {Name, qint64(FIn.U64())};
-    case TKind::Float: return {Name, FIn.U64()};
-    case TKind::Str: return {Name, TORBBinValues::FromUtf16(FIn.Bytes(FIn.U32()))};
-    case TKind::Enum: return {Name, Dict(FIn.U16())};
+  QPair<TId, QVariant> Property() {
+    const TEntry &E = Entry(FIn.U16());
+    switch (TKind(E.Kind)) {
+    case TKind::Bool: return {E.Id, FIn.U8() != 0};
+    case TKind::Int: return {E.Id, qint64(qint32(FIn.U32()))};
+    case TKind::Int64: return {E.Id, qint64(FIn.U64())};
+    case TKind::Float: return {E.Id, FIn.U64()};
+    case TKind::Str: return {E.Id, TORBBinValues::FromUtf16(FIn.Bytes(FIn.U32()))};
+    case TKind::Enum: return {E.Id, int(FIn.U16())};  // the identifier's dictionary index
     }
-    return {};
+    // The value of an unknown property has no length we could skip by.
+    Fail(QStringLiteral("unknown property \"%1\"").arg(E.Name));
   }
   void SkipObject(int ADepth) {  // after BeginObject
     if (ADepth > CMaxDepth)
@@ -95,19 +125,19 @@ public:
         SkipObject(5);
         continue;
       }
-      const auto [Name, V] = Property();
-      if (Name == QLatin1String("Name")) C.Name = V.toString();
-      else if (Name == QLatin1String("DataType")) {
-        const QString Id = V.toString();
-        C.DataType = Id.startsWith(QLatin1String("dt")) ? ORBDataTypeFromName(Id.mid(2))
-                                                         : TORBDataType::Unknown;
+      const auto [Id, V] = Property();
+      if (Id == TId::Name) C.Name = V.toString();
+      else if (Id == TId::DataType) {
+        const QString Type = Dict(V.toInt());
+        C.DataType = Type.startsWith(QLatin1String("dt")) ? ORBDataTypeFromName(Type.mid(2))
+                                                           : TORBDataType::Unknown;
         if (C.DataType == TORBDataType::Unknown)
-          Fail(QStringLiteral("unsupported data type \"%1\"").arg(Id));
-      } else if (Name == QLatin1String("Precision")) C.Precision = V.toInt();
-      else if (Name == QLatin1String("Scale")) C.Scale = V.toInt();
-      else if (Name == QLatin1String("Size")) C.Size = V.toInt();
-      else if (Name == QLatin1String("AllowNull")) C.AllowNull = V.toBool();
-      else if (Name == QLatin1String("FixedLen")) C.FixedLen = V.toBool();
+          Fail(QStringLiteral("unsupported data type \"%1\"").arg(Type));
+      } else if (Id == TId::Precision) C.Precision = V.toInt();
+      else if (Id == TId::Scale) C.Scale = V.toInt();
+      else if (Id == TId::Size) C.Size = V.toInt();
+      else if (Id == TId::AllowNull) C.AllowNull = V.toBool();
+      else if (Id == TId::FixedLen) C.FixedLen = V.toBool();
     }
     if (C.DataType == TORBDataType::Unknown)
       Fail(QStringLiteral("column \"%1\" without data type").arg(C.Name));
@@ -132,17 +162,17 @@ public:
     bool HasOrig = false, HasCur = false;
     while (!NextIsEnd()) {
       if (NextIsChild()) {
-        const QString Obj = BeginObject();
-        if (Obj == QLatin1String("Original")) { Orig = Version(ACols); HasOrig = true; }
-        else if (Obj == QLatin1String("Current")) { Cur = Version(ACols); HasCur = true; }
-        else if (Obj == QLatin1String("Proposed")) Version(ACols);
+        const TId Obj = BeginObject();
+        if (Obj == TId::Original) { Orig = Version(ACols); HasOrig = true; }
+        else if (Obj == TId::Current) { Cur = Version(ACols); HasCur = true; }
+        else if (Obj == TId::Proposed) Version(ACols);
         else SkipObject(6);
         continue;
       }
-      const auto [Name, V] = Property();
-      if (Name == QLatin1String("RowID")) R.RowID = V.toLongLong();
-      else if (Name == QLatin1String("RowState")) R.RowState = RowStateFromId(V.toString());
-      else if (Name == QLatin1String("RowPriorState")) R.PriorState = RowStateFromId(V.toString());
+      const auto [Id, V] = Property();
+      if (Id == TId::RowID) R.RowID = V.toLongLong();
+      else if (Id == TId::RowState) R.RowState = RowStateOf(V.toInt());
+      else if (Id == TId::RowPriorState) R.PriorState = RowStateOf(V.toInt());
     }
     if (!HasOrig && !HasCur)
       Fail(QStringLiteral("row %1 without values").arg(R.RowID));
@@ -161,21 +191,21 @@ public:
   void Table(TORBTableData &T) {
     while (!NextIsEnd()) {
       if (!NextIsChild()) {
-        const auto [Name, V] = Property();
-        if (Name == QLatin1String("Name")) T.Name = V.toString();
+        const auto [Id, V] = Property();
+        if (Id == TId::Name) T.Name = V.toString();
         continue;
       }
-      const QString Obj = BeginObject();
-      if (Obj == QLatin1String("ColumnList")) {
+      const TId Obj = BeginObject();
+      if (Obj == TId::ColumnList) {
         while (!NextIsEnd()) {
           if (!NextIsChild()) { Property(); continue; }
-          if (BeginObject() != QLatin1String("Column")) Fail(QStringLiteral("column expected"));
+          if (BeginObject() != TId::Column) Fail(QStringLiteral("column expected"));
           T.Columns.append(Column());
         }
-      } else if (Obj == QLatin1String("RowList")) {
+      } else if (Obj == TId::RowList) {
         while (!NextIsEnd()) {
           if (!NextIsChild()) { Property(); continue; }
-          if (BeginObject() != QLatin1String("Row")) Fail(QStringLiteral("row expected"));
+          if (BeginObject() != TId::Row) Fail(QStringLiteral("row expected"));
           TORBRow R;
           if (Row(T.Columns, R))
             T.Rows.append(R);
@@ -187,16 +217,16 @@ public:
   }
 
   TORBTableData Manager() {
-    if (BeginObject() != QLatin1String("Manager"))
+    if (BeginObject() != TId::Manager)
       Fail(QStringLiteral("no manager object"));
     TORBTableData First;
     bool Found = false;
     while (!NextIsEnd()) {
       if (!NextIsChild()) { Property(); continue; }
-      if (BeginObject() != QLatin1String("TableList")) { SkipObject(1); continue; }
+      if (BeginObject() != TId::TableList) { SkipObject(1); continue; }
       while (!NextIsEnd()) {
         if (!NextIsChild()) { Property(); continue; }
-        if (BeginObject() != QLatin1String("Table")) { SkipObject(2); continue; }
+        if (BeginObject() != TId::Table) { SkipObject(2); continue; }
         TORBTableData T;
         Table(T);
         if (!Found) { First = std::move(T); Found = true; }
@@ -230,11 +260,7 @@ TKind KindOf(const QString &AName) {
       H.insert(QString::fromLatin1(N), TKind::Bool);
     return H;
   }();
-  const auto It = CKinds.constFind(AName);
-  // The value of an unknown property has no length we could skip by.
-  if (It == CKinds.constEnd())
-    Fail(QStringLiteral("unknown property \"%1\"").arg(AName));
-  return *It;
+  return CKinds.value(AName, TKind(-1));
 }
 
 } // namespace
@@ -256,7 +282,7 @@ TORBTableData TORBBinStorage::Load(const QByteArray &AData) {
   while (!Dict.AtEnd()) {
     while ((Index & 0xFF) >= 0xFE)  // indexes that would read as object markers are unused
       ++Index;
-    R.FDict.insert(Index++, TORBBinValues::FromUtf16(Dict.Bytes(Dict.U16())));
+    R.AddName(Index++, TORBBinValues::FromUtf16(Dict.Bytes(Dict.U16())));
   }
   return R.Manager();
 }
@@ -279,11 +305,12 @@ QByteArray TORBBinStorage::ToAnsi(const QString &AText) {
 }
 
 QString TORBBinStorage::FromAnsi(const QByteArray &ABytes) {
-  QString R(ABytes.size(), Qt::Uninitialized);
-  for (qsizetype I = 0; I < ABytes.size(); ++I) {
-    const quint8 B = quint8(ABytes[I]);
-    R[I] = (B >= 0x80 && B < 0xA0) ? QChar(C1252High[B - 0x80]) : QChar(B);
-  }
+  // Windows-1252 is Latin-1 except for 0x80..0x9F: convert fast, then patch those.
+  QString R = QString::fromLatin1(ABytes);
+  char16_t *Out = reinterpret_cast<char16_t *>(R.data());
+  for (qsizetype I = 0; I < R.size(); ++I)
+    if (Out[I] >= 0x80 && Out[I] < 0xA0)
+      Out[I] = C1252High[Out[I] - 0x80];
   return R;
 }
 

@@ -67,7 +67,7 @@ QDateTime DateTimeFromMs(double AMs) {
     Fail(QStringLiteral("date-time out of range"));
   const qint64 Ms = qint64(std::llround(AMs));
   return QDateTime(TORBBinStorage::DateFromDayNumber(Ms / CMsPerDay),
-                   QTime::fromMSecsSinceStartOfDay(int(Ms % CMsPerDay)));
+                   QTime::fromMSecsSinceStartOfDay(int(Ms % CMsPerDay)), Qt::UTC);
 }
 
 double MsFromDateTime(const QDateTime &A) {
@@ -76,6 +76,17 @@ double MsFromDateTime(const QDateTime &A) {
 }
 
 QByteArray ReadCounted(TORBBinIn &AIn) { return AIn.Bytes(AIn.U32()); }
+
+QString ReadWide(TORBBinIn &AIn) {
+  const quint32 Len = AIn.U32();
+  return TORBBinValues::FromUtf16(AIn.Take(Len), Len);
+}
+
+QString ReadAnsi(TORBBinIn &AIn) {
+  const quint32 Len = AIn.U32();
+  const char *P = AIn.Take(Len);
+  return TORBBinStorage::FromAnsi(QByteArray::fromRawData(P, Len));
+}
 
 void WriteCounted(TORBBinOut &AOut, const QByteArray &A) {
   AOut.U32(quint32(A.size()));
@@ -109,41 +120,8 @@ void TORBBinOut::U64(quint64 A) {
   FData.append(B, 8);
 }
 
-void TORBBinIn::Need(quint64 ALen) const {
-  if (ALen > quint64(Remaining()))
-    Fail(QStringLiteral("unexpected end of data at offset %1").arg(FPos));
-}
-quint8 TORBBinIn::Peek() const {
-  Need(1);
-  return quint8(FData[FPos]);
-}
-quint8 TORBBinIn::U8() {
-  Need(1);
-  return quint8(FData[FPos++]);
-}
-quint16 TORBBinIn::U16() {
-  Need(2);
-  const quint16 V = qFromLittleEndian<quint16>(FData + FPos);
-  FPos += 2;
-  return V;
-}
-quint32 TORBBinIn::U32() {
-  Need(4);
-  const quint32 V = qFromLittleEndian<quint32>(FData + FPos);
-  FPos += 4;
-  return V;
-}
-quint64 TORBBinIn::U64() {
-  Need(8);
-  const quint64 V = qFromLittleEndian<quint64>(FData + FPos);
-  FPos += 8;
-  return V;
-}
-QByteArray TORBBinIn::Bytes(quint64 ALen) {
-  Need(ALen);  // checked before any allocation
-  QByteArray R(FData + FPos, qsizetype(ALen));
-  FPos += qsizetype(ALen);
-  return R;
+void TORBBinIn::Fail() const {
+  ::Fail(QStringLiteral("unexpected end of data at offset %1").arg(FPos));
 }
 
 QByteArray TORBBinValues::Utf16(const QString &AText) {
@@ -153,12 +131,19 @@ QByteArray TORBBinValues::Utf16(const QString &AText) {
   return R;
 }
 
-QString TORBBinValues::FromUtf16(const QByteArray &A) {
-  if (A.size() % 2)
+QString TORBBinValues::FromUtf16(const QByteArray &A) { return FromUtf16(A.constData(), A.size()); }
+
+QString TORBBinValues::FromUtf16(const char *AData, qsizetype ALen) {
+  if (ALen % 2)
     Fail(QStringLiteral("odd length of a wide string"));
-  QString R(A.size() / 2, Qt::Uninitialized);
+  QString R(ALen / 2, Qt::Uninitialized);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+  std::memcpy(R.data(), AData, size_t(ALen));  // already our order
+#else
+  char16_t *Out = reinterpret_cast<char16_t *>(R.data());
   for (qsizetype I = 0; I < R.size(); ++I)
-    R[I] = QChar(qFromLittleEndian<quint16>(A.constData() + 2 * I));
+    Out[I] = qFromLittleEndian<quint16>(AData + 2 * I);
+#endif
   return R;
 }
 
@@ -315,12 +300,12 @@ QVariant TORBBinValues::Read(TORBBinIn &I, TORBDataType T) {
     const QDate Date(Y, Mo, D);
     if (!Date.isValid() || H > 23 || Mi > 59 || S > 59 || Frac > 999)
       Fail(QStringLiteral("bad time stamp"));
-    return QDateTime(Date, QTime(H, Mi, S, int(Frac)));
+    return QDateTime(Date, QTime(H, Mi, S, int(Frac)), Qt::UTC);
   }
   case TORBDataType::AnsiString: case TORBDataType::Memo: case TORBDataType::HMemo:
-    return TORBBinStorage::FromAnsi(ReadCounted(I));
+    return ReadAnsi(I);
   case TORBDataType::WideString: case TORBDataType::WideMemo: case TORBDataType::HWideMemo:
-    return FromUtf16(ReadCounted(I));
+    return ReadWide(I);
   case TORBDataType::ByteString: case TORBDataType::Blob: case TORBDataType::HBlob:
     return ReadCounted(I);
   case TORBDataType::GUID: {

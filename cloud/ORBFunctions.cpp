@@ -24,6 +24,19 @@ bool IsBlank(const QString &A) {
   return true;
 }
 
+// True when rows of ASource can be taken as they are by a table with columns ATarget.
+bool SameShape(const QList<TORBColumn> &ATarget, const QList<TORBColumn> &ASource) {
+  if (ATarget.isEmpty())
+    return true;
+  if (ATarget.size() != ASource.size())
+    return false;
+  for (qsizetype I = 0; I < ATarget.size(); ++I)
+    if (ATarget[I].DataType != ASource[I].DataType ||
+        ATarget[I].Name.compare(ASource[I].Name, Qt::CaseInsensitive) != 0)
+      return false;
+  return true;
+}
+
 std::atomic<TORBGuid::TClock> GClock{nullptr};
 
 QDateTime Now() {
@@ -55,9 +68,34 @@ void TORBFDTransport::ConvertFromString(TORBMemTable &ADataSet, const QString &A
       First = I;
   if (First < 0)
     NotAList(QStringLiteral("no table in the list"));
+  TORBTableData Loaded = TORBBinStorage::Load(
+      TORBZlib::Decompress(TORBBase64::Decode(List.MemberValue(First).Text())));
+  if (SameShape(ADataSet.Data().Columns, Loaded.Columns)) {
+    // The usual case (a fresh table, or the same query again): the loaded rows become the
+    // table's rows as they are, without a copy.
+    if (!ADataSet.Data().Columns.isEmpty())
+      Loaded.Columns = ADataSet.Data().Columns;
+    qsizetype Kept = 0;
+    for (qsizetype I = 0; I < Loaded.Rows.size(); ++I) {
+      TORBRow &R = Loaded.Rows[I];
+      if (R.RowState == TORBRowState::Deleted)
+        continue;
+      R.RowID = Kept;
+      R.RowState = TORBRowState::Unchanged;
+      R.PriorState = TORBRowState::Detached;
+      R.Original.clear();
+      if (Kept != I)
+        Loaded.Rows[Kept] = std::move(R);
+      ++Kept;
+    }
+    Loaded.Rows.resize(Kept);
+    Loaded.Name = ADataSet.Data().Name;
+    ADataSet.SetData(std::move(Loaded));
+    ADataSet.First();
+    return;
+  }
   TORBMemTable Source;
-  Source.SetData(TORBBinStorage::Load(
-      TORBZlib::Decompress(TORBBase64::Decode(List.MemberValue(First).Text()))));
+  Source.SetData(std::move(Loaded));
   // Build the result aside so that a failure leaves ADataSet untouched.
   TORBTableData Target = ADataSet.Data();
   if (ADataSet.Active())

@@ -88,7 +88,7 @@ QVariant ValueFromJson(const TORBColumn &C, const TJ &J) {
       Tm = QTime::fromString(S.mid(9), QStringLiteral("hhmmss"));
     }
     if (!D.isValid() || !Tm.isValid()) return Bad();
-    return T == TORBDataType::Date ? QVariant(D) : QVariant(QDateTime(D, Tm));
+    return T == TORBDataType::Date ? QVariant(D) : QVariant(QDateTime(D, Tm, Qt::UTC));
   }
   if (T == TORBDataType::Time) {
     const QTime Tm = QTime::fromString(S, QStringLiteral("hhmmss"));

@@ -113,11 +113,14 @@ public:
     Expect(u'"');
     QString R;
     while (true) {
+      // Copy the plain run up to the next quote or escape in one go.
+      const qsizetype Start = P;
+      while (P < S.size() && S[P] != u'"' && S[P] != u'\\' && S[P].unicode() >= 32) ++P;
+      R.append(QStringView(S).mid(Start, P - Start));
       if (P >= S.size()) Fail(QStringLiteral("unterminated string"), P);
       const QChar C = S[P++];
       if (C == u'"') return R;
       if (C.unicode() < 32) Fail(QStringLiteral("control character in string"), P);
-      if (C != u'\\') { R.append(C); continue; }
       if (P >= S.size()) Fail(QStringLiteral("unterminated escape"), P);
       const QChar E = S[P++];
       switch (E.unicode()) {
@@ -277,7 +280,13 @@ QString TORBJsonValue::DecodeUtf8(const QByteArray &A) {
     const unsigned char C = B[I];
     int Len = 0;
     char32_t U = 0;
-    if (C < 0x80) { R.append(QChar(C)); ++I; continue; }
+    if (C < 0x80) {  // ASCII runs, the bulk of our texts, in one go
+      qsizetype E = I + 1;
+      while (E < N && B[E] < 0x80) ++E;
+      R.append(QLatin1String(reinterpret_cast<const char *>(B + I), E - I));
+      I = E;
+      continue;
+    }
     if ((C & 0xE0) == 0xC0) { Len = 2; U = C & 0x1F; }
     else if ((C & 0xF0) == 0xE0) { Len = 3; U = C & 0x0F; }
     else if ((C & 0xF8) == 0xF0) { Len = 4; U = C & 0x07; }

@@ -133,9 +133,11 @@ QVariant ORBNormalizeValue(TORBDataType T, const QVariant &V) {
   } else if (T == TORBDataType::BCD || T == TORBDataType::FmtBCD) {
     R = NormalizeDecimal(V);
   } else if (T == TORBDataType::DateTime || T == TORBDataType::DateTimeStamp) {
+    // Date-times are wall-clock values without a zone: kept as UTC-spec QDateTime with the
+    // caller's date and time fields, so no local-time rule (DST gaps) can shift or void them.
     const QDateTime D = V.toDateTime();
     Ok = D.isValid();
-    R = D;
+    R = D.timeSpec() == Qt::UTC ? D : QDateTime(D.date(), D.time(), Qt::UTC);
   } else if (T == TORBDataType::Date) {
     const QDate D = V.typeId() == QMetaType::QDateTime ? V.toDateTime().date() : V.toDate();
     Ok = D.isValid();
@@ -469,17 +471,25 @@ void TORBMemTable::AppendFrom(const TORBMemTable &ASource) {
         J = K;
     Map.append(J);
   }
+  bool Same = Cols.size() == S.Columns.size();
+  for (int I = 0; Same && I < Cols.size(); ++I)
+    Same = Map[I] == I && Cols[I].DataType == S.Columns[I].DataType;
   // Convert everything first so that a bad value leaves this table as it was.
   QList<TORBRow> Added;
+  Added.reserve(S.Rows.size());
   qint64 Next = d->FNextRowID;
   for (const TORBRow &R : S.Rows) {
     if (R.RowState == TORBRowState::Deleted)
       continue;
     TORBRow N;
     N.RowID = Next++;
-    for (int I = 0; I < Cols.size(); ++I)
-      N.Current.append(Map[I] < 0 ? QVariant()
-                                  : ORBNormalizeValue(Cols[I].DataType, R.Current.value(Map[I])));
+    if (Same) {
+      N.Current = R.Current;  // values of a table are canonical already: share them
+    } else {
+      for (int I = 0; I < Cols.size(); ++I)
+        N.Current.append(Map[I] < 0 ? QVariant()
+                                    : ORBNormalizeValue(Cols[I].DataType, R.Current.value(Map[I])));
+    }
     Added.append(N);
   }
   Cancel();

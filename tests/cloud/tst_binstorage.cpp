@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTest>
 #include <QtEndian>
+#include <ctime>
 
 namespace {
 QByteArray Fixture(const char *AName) {
@@ -76,7 +77,7 @@ private slots:
     QCOMPARE(T.Value(QStringLiteral("T")).toTime(), QTime(10, 0));
     QCOMPARE(T.Value(QStringLiteral("CUR")).toDouble(), 5.0);
     QCOMPARE(T.Value(QStringLiteral("DT")).toDateTime(),
-             QDateTime(QDate(1988, 4, 12), QTime(10, 0)));
+             QDateTime(QDate(1988, 4, 12), QTime(10, 0), Qt::UTC));
     QCOMPARE(T.RowState(0), TORBRowState::Unchanged);
   }
 
@@ -196,6 +197,27 @@ private slots:
     QVERIFY_THROWS_EXCEPTION(EORBError, T.LoadFromBinary(data));
     QCOMPARE(T.FieldCount(), 1);  // the table keeps what it had
     QCOMPARE(T.Value(0).toInt(), 42);
+  }
+
+  // A wall-clock time that does not exist locally (a DST gap) is kept as written.
+  void DateTimeInLocalGap() {
+    const QByteArray OldTz = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");  // clocks jumped from 00:00 to 01:00 on 2018-11-04
+    tzset();
+    TORBMemTable T;
+    T.AddField(QStringLiteral("DT"), TORBDataType::DateTime);
+    T.Open();
+    T.Append();
+    T.SetValue(0, QDateTime(QDate(2018, 11, 4), QTime(0, 30), Qt::UTC));
+    T.Post();
+    TORBMemTable L;
+    L.LoadFromBinary(T.SaveToBinary());
+    const QDateTime Got = L.Value(0).toDateTime();
+    if (OldTz.isNull()) qunsetenv("TZ"); else qputenv("TZ", OldTz);
+    tzset();
+    QVERIFY(Got.isValid());
+    QCOMPARE(Got.date(), QDate(2018, 11, 4));
+    QCOMPARE(Got.time(), QTime(0, 30));
   }
 
   void TooManyColumnsRefused() {

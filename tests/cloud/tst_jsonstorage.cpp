@@ -119,10 +119,10 @@ private slots:
     QCOMPARE(T.Name, QStringLiteral("P"));
     QCOMPARE(T.RecordCount(), 2);
     QCOMPARE(T.Value(0).toLongLong(), Q_INT64_C(9007199254740993));  // not rounded via double
-    QCOMPARE(T.Value(1).toDateTime(), QDateTime(QDate(1988, 4, 12), QTime(10, 0)));
+    QCOMPARE(T.Value(1).toDateTime(), QDateTime(QDate(1988, 4, 12), QTime(10, 0), Qt::UTC));
     T.Next();
     QVERIFY(T.IsNull(0));
-    QCOMPARE(T.Value(1).toDateTime(), QDateTime(QDate(1988, 4, 12), QTime(0, 0)));
+    QCOMPARE(T.Value(1).toDateTime(), QDateTime(QDate(1988, 4, 12), QTime(0, 0), Qt::UTC));
   }
 
   void RowStatesAndChanges() {

@@ -116,6 +116,38 @@ private slots:
     QCOMPARE(Target.Value(0).toInt(), 1);
   }
 
+  // Same columns as the text: rows are taken over directly; states start afresh and
+  // deleted rows of the source are not brought in.
+  void ConvertIntoSameShape() {
+    TORBMemTable Source;
+    FillSample(Source);
+    TORBTableData D = Source.Data();
+    D.Rows[0].RowState = TORBRowState::Unchanged;
+    Source.SetData(D);
+    Source.SetRecNo(0);
+    Source.Edit();
+    Source.SetValue(0, 10);
+    Source.Post();  // modified
+    Source.SetRecNo(1);
+    Source.Delete();
+    QCOMPARE(Source.DeletedCount(), 0);  // an inserted row leaves no trace
+    D = Source.Data();
+    D.Rows[1].RowState = TORBRowState::Deleted;
+    D.Rows[1].Original = D.Rows[1].Current;
+    Source.SetData(D);
+    QCOMPARE(Source.DeletedCount(), 1);
+    TORBMemTable Target;
+    FillSample(Target);
+    Target.Name = QStringLiteral("keep");
+    TORBFDTransport::ConvertFromString(Target, TORBFDTransport::ConvertToString(Source));
+    QCOMPARE(Target.Name, QStringLiteral("keep"));
+    QCOMPARE(Target.RecordCount(), 1);
+    QCOMPARE(Target.DeletedCount(), 0);
+    QCOMPARE(Target.Value(0).toInt(), 10);
+    QCOMPARE(Target.RowState(0), TORBRowState::Unchanged);
+    QVERIFY(Target.Data().Rows[0].Original.isEmpty());
+  }
+
   void ConvertFromBadText_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("empty") << QString();
