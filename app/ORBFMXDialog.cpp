@@ -352,7 +352,7 @@ void TORBFMXDialog::PrepararBotoes() {
   Preparar(FBtnCancel, CaptionBtnCancel, "Cancelar", ColorBtnCancel, btCancel);
   Preparar(FBtnCustom, CaptionBtnCustom, "Custom", ColorBtnCustom, btCustom);
   // Long OK captions widen the button (Cancel takes the same width).
-  const auto LComprimento = CaptionBtnOk.length();
+  const auto LComprimento = static_cast<double>(CaptionBtnOk.length());
   FLarguraOk = LComprimento > KBtnCaptionCurta ? qRound(KBtnOkLargura + KBtnFatorLargura * LComprimento)
                                                : KBtnOkLargura;
 }

@@ -29,7 +29,7 @@ public:
   qreal Opacity() const;
   void SetOpacity(qreal AValue);
   QString TextoAtual() const { return FTexto; } // the message being shown
-  int Pendentes() const { return FMensagens.size(); }
+  int Pendentes() const { return static_cast<int>(FMensagens.size()); }
   int IntervaloAtual() const; // display time of the message being shown, in ms
 
   static constexpr int IntervaloPadrao = 5000;

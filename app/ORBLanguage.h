@@ -29,7 +29,7 @@ public:
   // 0 = the default language, then the registered ones in registration order; a position
   // outside the list gives the default language.
   int LanguageIdAt(int APos) const;
-  int LanguageCount() const { return FIdiomas.size() + 1; }
+  int LanguageCount() const { return static_cast<int>(FIdiomas.size()) + 1; }
   // An id that is not registered selects the default language. Setting the current id
   // again changes nothing.
   void SetCurrentLanguage(int ALangId);
