@@ -134,7 +134,10 @@ void TFormMaquinaAdicionar::RegistrarQRCode(const QString &ASerial) {
   try {
     DataModulePrincipal->MaquinaAdicionar(maquina);  // the registry owns it from here
   } catch (const EORBError &e) {
-    ShowWarning(layPrincipal, e.Message());
+    ShowWarning(layPrincipal, e.Message());  // the machine stays listed for this run, unsaved
+    return;
+  } catch (const std::exception &e) {
+    ShowWarning(layPrincipal, QString::fromLocal8Bit(e.what()));
     return;
   }
   // The machine's dashboard comes with a later version: back to the list, which shows it.
