@@ -90,9 +90,12 @@ void BM_FilterKeystroke(benchmark::State &AState) {
 
 // Feeds AN/10 device-stream lines every millisecond for one second and records the longest
 // gap between two feeder ticks (the event loop's worst stall) and the messages applied.
+// AState.range(1) == 0: the same feed with no screen registered (the dispatch's own cost).
 void BM_StreamStall(benchmark::State &AState) {
   const int n = int(AState.range(0));
   TCenario c(n);
+  if (AState.range(1) == 0)
+    c.DM->SetScreenHost(nullptr);
   const QString topico = QStringLiteral("/IoT/") + c.DM->Fdevice_id;
   double pior = 0;
   qint64 mensagens = 0;
@@ -126,7 +129,7 @@ void BM_StreamStall(benchmark::State &AState) {
 BENCHMARK(BM_Rebuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_RefreshAll)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_FilterKeystroke)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_StreamStall)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StreamStall)->ArgsProduct({{1000, 10000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
