@@ -43,10 +43,10 @@ public:
 
   void Begin(const char *AName) {
     FBody.U8(0xFF);
-    FBody.U8(quint8(Index(QString::fromLatin1(AName))));
+    FBody.U8(quint8(Literal(AName)));
   }
   void End() { FBody.U8(0xFE); }
-  void Prop(const char *AName) { FBody.U16(quint16(Index(QString::fromLatin1(AName)))); }
+  void Prop(const char *AName) { FBody.U16(quint16(Literal(AName))); }
   void Str(const char *AName, const QString &AValue) {
     Prop(AName);
     const QByteArray W = TORBBinValues::Utf16(AValue);
@@ -83,6 +83,16 @@ public:
 
 private:
   QHash<QString, int> FIndex;
+  QHash<const char *, int> FLiterals;  // names in the code, looked up by address: per row
+
+  int Literal(const char *AName) {
+    const auto It = FLiterals.constFind(AName);
+    if (It != FLiterals.constEnd())
+      return *It;
+    const int I = Index(QString::fromLatin1(AName));
+    FLiterals.insert(AName, I);
+    return I;
+  }
   QStringList FNames;
   int FNext = 0;
 
@@ -165,6 +175,7 @@ QByteArray TORBBinStorage::Save(const TORBTableData &T) {
   if (T.Columns.size() > 254)
     Fail(QStringLiteral("more than 254 columns"));
   TWriter W;
+  W.FBody.FData.reserve(1024 + T.Rows.size() * (24 + 16 * T.Columns.size()));
   W.Begin("Manager");
   W.Begin("TableList");
   W.Begin("Table");
