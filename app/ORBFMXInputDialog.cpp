@@ -19,9 +19,12 @@ TORBFMXInputDialog::TORBFMXInputDialog(QWidget *AOwner)
   setObjectName(QStringLiteral("ORBFMXInputDialog"));
   FCard->setObjectName(QStringLiteral("RectMsg"));
   FCard->setAttribute(Qt::WA_StyledBackground);
-  const QString botao = QStringLiteral("QPushButton{border:none;background:transparent;color:%1;padding:8px 14px;}")
-                            .arg(ORBColor(TORBCor::DialogoBotao).name());
-  FCard->setStyleSheet(QStringLiteral("#RectMsg{background:%1;border-radius:5px;}").arg(ORBColor(TORBCor::Branco).name()) + botao);
+  const QString botao =
+      QStringLiteral("QPushButton{border:none;background:transparent;color:%1;padding:8px 14px;}")
+          .arg(ORBColor(TORBCor::DialogoBotao).name());
+  FCard->setStyleSheet(
+      QStringLiteral("#RectMsg{background:%1;border-radius:5px;}").arg(ORBColor(TORBCor::Branco).name()) +
+      botao);
   FCaption->setFont(ORBFonte(18, true));
   FCaption->setStyleSheet(QStringLiteral("color:%1;").arg(ORBColor(TORBCor::Preto).name()));
   FPrompt->setFont(ORBFonte(14));
@@ -105,12 +108,14 @@ void TORBFMXInputDialog::keyPressEvent(QKeyEvent *AEvent) {
 }
 
 // The dimmed area swallows taps so that nothing below reacts while the card is open.
-void TORBFMXInputDialog::mousePressEvent(QMouseEvent *AEvent) { AEvent->accept(); }
+void TORBFMXInputDialog::mousePressEvent(QMouseEvent *AEvent) {
+  AEvent->accept();
+}
 
 void TORBFMXInputDialog::paintEvent(QPaintEvent *) {
   QPainter p(this);
   QColor escuro = ORBColor(TORBCor::Preto);
-  escuro.setAlphaF(0.4);  // the message dialogs' dimming
+  escuro.setAlphaF(0.4); // the message dialogs' dimming
   p.fillRect(rect(), escuro);
 }
 

@@ -50,7 +50,7 @@ TFormBase *TORBFMXMainLayout::OpenForm(const QMetaObject &AClassType) {
     auto *page = new QWidget;
     auto *lay = new QVBoxLayout(page);
     lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(content);  // reparents the content with its children
+    lay->addWidget(content); // reparents the content with its children
     content->show();
     addWidget(page);
     obj.release();

@@ -33,7 +33,7 @@ public:
   void SetActualClass(const QMetaObject *AClass) { FActualClass = AClass; }
 
   QString MainLayoutName() const { return FMainLayoutName; }
-  void SetMainLayoutName(const QString &AName);  // blank raises "Nome inválido!"
+  void SetMainLayoutName(const QString &AName); // blank raises "Nome inválido!"
 
 private:
   const TControleTela *Find(const QMetaObject &AClassType) const;

@@ -25,7 +25,9 @@
 
 TFormPrincipal *FormPrincipal = nullptr;
 
-TORBBarra::TORBBarra(QWidget *AParent) : QWidget(AParent) { setFixedHeight(0); }
+TORBBarra::TORBBarra(QWidget *AParent) : QWidget(AParent) {
+  setFixedHeight(0);
+}
 
 void TORBBarra::SetAltura(int AAltura) {
   FAltura = AAltura;
@@ -46,7 +48,8 @@ TFormPrincipal::TFormPrincipal(const QString &AArquivoINI, QWidget *AParent)
   tmrLog = new QTimer(this);
   tmrLog->setInterval(333);
   connect(tmrLog, &QTimer::timeout, this, &TFormPrincipal::tmrLogTimer);
-  connect(btnMenu, &QToolButton::clicked, this, [this] { DrawerAberto() ? DrawerFechar() : DrawerMostrar(); });
+  connect(btnMenu, &QToolButton::clicked, this,
+          [this] { DrawerAberto() ? DrawerFechar() : DrawerMostrar(); });
   connect(btnVoltar, &QToolButton::clicked, this, &TFormPrincipal::btnVoltarClick);
   connect(btnAdicionar, &QToolButton::clicked, this, &TFormPrincipal::IrParaMaquinaAdicionar);
   connect(btnAnteriorMaquina, &QToolButton::clicked, this, [this] {
@@ -135,7 +138,8 @@ void TFormPrincipal::PosicionarSobreposicoes() {
   const QRect r = layMain->rect();
   modalCarregando->setGeometry(r);
   FScrim->setGeometry(r);
-  mtwPrincipal->setGeometry(DrawerAberto() ? 0 : -mtwPrincipal->width(), 0, mtwPrincipal->width(), r.height());
+  mtwPrincipal->setGeometry(DrawerAberto() ? 0 : -mtwPrincipal->width(), 0, mtwPrincipal->width(),
+                            r.height());
   if (xRecLog)
     xRecLog->setGeometry(r.adjusted(20, 20, -20, -20));
 }
@@ -175,9 +179,13 @@ TFormMaquinaLista *TFormPrincipal::ListaAtual() const {
   return qobject_cast<TFormMaquinaLista *>(tbcPrincipal->ActualForm());
 }
 
-IORBMachineListScreen *TFormPrincipal::CurrentMachineList() { return ListaAtual(); }
+IORBMachineListScreen *TFormPrincipal::CurrentMachineList() {
+  return ListaAtual();
+}
 
-void TFormPrincipal::StatusConnecting() { tmrStatus->start(); }
+void TFormPrincipal::StatusConnecting() {
+  tmrStatus->start();
+}
 
 // ---- message bar, alert bar, status tick -------------------------------------------------
 
@@ -270,8 +278,7 @@ bool TFormPrincipal::HandleAppEvent(Qt::ApplicationState AState) {
     }
     FEmSegundoPlano = false;
     break;
-  default:
-    break;
+  default: break;
   }
   return true;
 }
@@ -395,10 +402,14 @@ void TFormPrincipal::IrParaMaquinaAdicionar() {
 
 // ---- drawer ------------------------------------------------------------------------------
 
-bool TFormPrincipal::DrawerAberto() const { return FScrim->isVisible(); }
+bool TFormPrincipal::DrawerAberto() const {
+  return FScrim->isVisible();
+}
 
 void TFormPrincipal::DrawerMostrar() {
-  txtVersao->setText(QStringLiteral("%1.%2.%3").arg(VersaoAplicativo.Major).arg(VersaoAplicativo.Minor)
+  txtVersao->setText(QStringLiteral("%1.%2.%3")
+                         .arg(VersaoAplicativo.Major)
+                         .arg(VersaoAplicativo.Minor)
                          .arg(VersaoAplicativo.Release));
   txtVersaoData->setText(QString::fromLatin1(VersaoAplicativoData));
   PosicionarSobreposicoes();
@@ -451,14 +462,15 @@ void TFormPrincipal::LogMostrar() {
       FLogTitulo = new QLabel(xRecLog);
       FLogTitulo->setFont(ORBFonte(20, true));
       FLogTitulo->setAlignment(Qt::AlignCenter);
-      FLogTitulo->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(ORBColor(TORBCor::Preto).name()));
+      FLogTitulo->setStyleSheet(
+          QStringLiteral("color:%1;background:transparent;").arg(ORBColor(TORBCor::Preto).name()));
       v->addWidget(FLogTitulo);
       xMemo = new QPlainTextEdit(xRecLog);
       xMemo->setObjectName(QStringLiteral("xMemo"));
       xMemo->setReadOnly(true);
       xMemo->setStyleSheet(QStringLiteral("QPlainTextEdit{background:%1;color:%2;border:1px solid %3;}")
-                                 .arg(ORBColor(TORBCor::Branco).name(), ORBColor(TORBCor::Preto).name(),
-                                      ORBColor(TORBCor::LogBorda).name()));
+                               .arg(ORBColor(TORBCor::Branco).name(), ORBColor(TORBCor::Preto).name(),
+                                    ORBColor(TORBCor::LogBorda).name()));
       v->addWidget(xMemo, 1);
       auto *h = new QHBoxLayout;
       h->addStretch();

@@ -122,7 +122,7 @@ protected:
   bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
-  void CriarComponentes();   // UFormPrincipalUi.cpp
+  void CriarComponentes(); // UFormPrincipalUi.cpp
   void CriarToolBar();
   void CriarDrawer();
   void CriarSobreposicoes();

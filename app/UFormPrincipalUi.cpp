@@ -28,7 +28,8 @@ QToolButton *BotaoToolBar(QWidget *AParent, const QString &AName, const QString 
 QLabel *Texto(QWidget *AParent, int APixelSize, bool ABold, QRgb AColor) {
   auto *l = new QLabel(AParent);
   l->setFont(ORBFonte(APixelSize, ABold));
-  l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(QColor::fromRgba(AColor).name(QColor::HexArgb)));
+  l->setStyleSheet(
+      QStringLiteral("color:%1;background:transparent;").arg(QColor::fromRgba(AColor).name(QColor::HexArgb)));
   l->setAttribute(Qt::WA_TransparentForMouseEvents);
   return l;
 }
@@ -37,7 +38,7 @@ QLabel *Texto(QWidget *AParent, int APixelSize, bool ABold, QRgb AColor) {
 void TFormPrincipal::CriarComponentes() {
   auto *root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
-  auto *fundo = new TORBRect(this);  // BackgroundRectangle
+  auto *fundo = new TORBRect(this); // BackgroundRectangle
   fundo->setObjectName(QStringLiteral("BackgroundRectangle"));
   layMain = fundo;
   root->addWidget(layMain);
@@ -110,18 +111,21 @@ void TFormPrincipal::CriarToolBar() {
   layQRCode->setObjectName(QStringLiteral("layQRCode"));
   layQRCode->hide();
   h->addWidget(layQRCode);
-  btnAnteriorMaquina = BotaoToolBar(rtgToolBarFundo, QStringLiteral("btnAnteriorMaquina"), QStringLiteral(":/icons/prev.png"));
-  btnProximaMaquina = BotaoToolBar(rtgToolBarFundo, QStringLiteral("btnProximaMaquina"), QStringLiteral(":/icons/next.png"));
+  btnAnteriorMaquina =
+      BotaoToolBar(rtgToolBarFundo, QStringLiteral("btnAnteriorMaquina"), QStringLiteral(":/icons/prev.png"));
+  btnProximaMaquina =
+      BotaoToolBar(rtgToolBarFundo, QStringLiteral("btnProximaMaquina"), QStringLiteral(":/icons/next.png"));
   btnAnteriorMaquina->hide();
   btnProximaMaquina->hide();
   h->addWidget(btnAnteriorMaquina);
   h->addWidget(btnProximaMaquina);
-  btnAdicionar = BotaoToolBar(rtgToolBarFundo, QStringLiteral("btnAdicionar"), QStringLiteral(":/icons/add.png"));
+  btnAdicionar =
+      BotaoToolBar(rtgToolBarFundo, QStringLiteral("btnAdicionar"), QStringLiteral(":/icons/add.png"));
   h->addWidget(btnAdicionar);
 }
 
 void TFormPrincipal::CriarSobreposicoes() {
-  auto *modal = new TORBRect(layMain);  // takes the mouse: taps below it do nothing
+  auto *modal = new TORBRect(layMain); // takes the mouse: taps below it do nothing
   modal->setObjectName(QStringLiteral("modalCarregando"));
   modal->SetCor(ORBCor(TORBCor::Overlay, false));
   modalCarregando = modal;
@@ -150,7 +154,7 @@ TORBRect *TFormPrincipal::CriarItemMenu(QWidget *AParent, QLabel *&ATitulo, QLab
 }
 
 void TFormPrincipal::CriarDrawer() {
-  auto *scrim = new TORBRect(layMain);  // a tap outside the drawer closes it
+  auto *scrim = new TORBRect(layMain); // a tap outside the drawer closes it
   QColor escuro = ORBColor(TORBCor::Preto);
   escuro.setAlphaF(0.35);
   scrim->SetCor(escuro.rgba());
@@ -168,7 +172,7 @@ void TFormPrincipal::CriarDrawer() {
   auto *v = new QVBoxLayout(rtgFundo);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(1);
-  auto *imgLogo = new QLabel(rtgFundo);  // layCabecalho / imgLogo
+  auto *imgLogo = new QLabel(rtgFundo); // layCabecalho / imgLogo
   imgLogo->setObjectName(QStringLiteral("imgLogo"));
   imgLogo->setPixmap(QIcon(QStringLiteral(":/icons/logo.png")).pixmap(180, 90));
   imgLogo->setAlignment(Qt::AlignCenter);

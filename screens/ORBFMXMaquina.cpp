@@ -59,7 +59,8 @@ QPixmap FotoEscalada(const QImage &AFoto) {
   }
   if (QPixmap *p = cache.object(AFoto.cacheKey()))
     return *p;
-  QPixmap p = QPixmap::fromImage(AFoto.scaled(LadoFoto, LadoFoto, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  QPixmap p =
+      QPixmap::fromImage(AFoto.scaled(LadoFoto, LadoFoto, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   cache.insert(AFoto.cacheKey(), new QPixmap(p));
   return p;
 }
@@ -139,7 +140,9 @@ void TFMXMaquina::SetCor(QRgb ACor) {
   update();
 }
 
-void TFMXMaquina::resizeEvent(QResizeEvent *) { PosicionarPirulito(); }
+void TFMXMaquina::resizeEvent(QResizeEvent *) {
+  PosicionarPirulito();
+}
 
 void TFMXMaquina::PosicionarPirulito() {
   if (FPirulito)
@@ -159,7 +162,7 @@ void TFMXMaquina::paintEvent(QPaintEvent *) {
   p.drawPixmap(foto, FImage);
   p.restore();
   const int x = foto.right() + 1 + Espaco;
-  const int w = width() - 2 * Espaco - 20 - x;  // up to the lamp column
+  const int w = width() - 2 * Espaco - 20 - x; // up to the lamp column
   if (w <= 0)
     return;
   const int y = foto.top() - 5;
@@ -168,7 +171,7 @@ void TFMXMaquina::paintEvent(QPaintEvent *) {
     p.setFont(f);
     p.setPen(QColor::fromRgba(ORBCor(ACor, false)));
     const QRect r(x, AY, w, AH);
-    p.setClipRect(r);  // one line, cut where the room ends
+    p.setClipRect(r); // one line, cut where the room ends
     p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ATexto);
     p.setClipping(false);
   };
@@ -193,13 +196,16 @@ void TFMXMaquina::mouseReleaseEvent(QMouseEvent *AEvent) {
 // ---- list item ---------------------------------------------------------------------------
 
 TORBItemMaquina::TORBItemMaquina(QWidget *AParent, TMaquina *AMaquina, bool AEscuro)
-    : QWidget(AParent), FSerial(AMaquina ? AMaquina->Serial() : QString()), FCard(new TFMXMaquina(this, AEscuro)) {
+    : QWidget(AParent), FSerial(AMaquina ? AMaquina->Serial() : QString()),
+      FCard(new TFMXMaquina(this, AEscuro)) {
   setAttribute(Qt::WA_NoSystemBackground);
   FCard->SetMaquina(AMaquina);
   hide();
 }
 
-bool TORBItemMaquina::DeleteVisivel() const { return FDelete && !FDelete->isHidden(); }
+bool TORBItemMaquina::DeleteVisivel() const {
+  return FDelete && !FDelete->isHidden();
+}
 
 // The delete icon is made on first use: most rows never show it.
 void TORBItemMaquina::SetDeleteVisivel(bool AVisivel) {
@@ -218,7 +224,9 @@ void TORBItemMaquina::SetDeleteVisivel(bool AVisivel) {
   Posicionar();
 }
 
-void TORBItemMaquina::resizeEvent(QResizeEvent *) { Posicionar(); }
+void TORBItemMaquina::resizeEvent(QResizeEvent *) {
+  Posicionar();
+}
 
 void TORBItemMaquina::Posicionar() {
   const bool d = DeleteVisivel();
@@ -310,7 +318,9 @@ void TORBListaMaquinas::Posicionar() {
   FMostrados = agora;
 }
 
-void TORBListaMaquinas::scrollContentsBy(int, int) { Posicionar(); }
+void TORBListaMaquinas::scrollContentsBy(int, int) {
+  Posicionar();
+}
 
 void TORBListaMaquinas::resizeEvent(QResizeEvent *AEvent) {
   QAbstractScrollArea::resizeEvent(AEvent);

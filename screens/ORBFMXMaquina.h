@@ -37,7 +37,7 @@ class TFMXMaquina : public QWidget {
 public:
   TFMXMaquina(QWidget *AParent, bool AEscuro);
 
-  void SetMaquina(TMaquina *AMaquina);  // the registry owns the record
+  void SetMaquina(TMaquina *AMaquina); // the registry owns the record
   TMaquina *Maquina() const { return FMaquina; }
   void RefreshInfo();
   void RefreshFoto();
@@ -76,7 +76,7 @@ private:
   QPixmap FImage;
   TMaquina *FMaquina = nullptr;
   TORBPirulito *FPirulito = nullptr;
-  bool FLampada[3] = {false, false, false};  // green, yellow, red: lit
+  bool FLampada[3] = {false, false, false}; // green, yellow, red: lit
   bool FEscuro;
   QRgb FCor = 0;
   bool FPressed = false;
@@ -89,10 +89,10 @@ public:
   TORBItemMaquina(QWidget *AParent, TMaquina *AMaquina, bool AEscuro);
   const QString &Serial() const { return FSerial; }
   TFMXMaquina *Card() const { return FCard; }
-  QToolButton *Delete() const { return FDelete; }  // null until first revealed
+  QToolButton *Delete() const { return FDelete; } // null until first revealed
   bool DeleteVisivel() const;
   void SetDeleteVisivel(bool AVisivel);
-  bool Filtrado() const { return FFiltrado; }  // passes the current filter
+  bool Filtrado() const { return FFiltrado; } // passes the current filter
   void SetFiltrado(bool A) { FFiltrado = A; }
 
 signals:
@@ -117,12 +117,12 @@ public:
   explicit TORBListaMaquinas(QWidget *AParent = nullptr);
 
   void Limpar();
-  void Adicionar(TORBItemMaquina *AItem);  // takes ownership
+  void Adicionar(TORBItemMaquina *AItem); // takes ownership
   int Count() const { return int(FItens.size()); }
   TORBItemMaquina *Item(int AIndex) const { return FItens[AIndex]; }
   // Recomputes the rows that pass the filter and places them; call after SetFiltrado.
   void Reorganizar();
-  QVector<TORBItemMaquina *> ItensVisiveis() const;  // in list order
+  QVector<TORBItemMaquina *> ItensVisiveis() const; // in list order
   void GarantirVisivel(TORBItemMaquina *AItem);
 
 protected:
@@ -132,8 +132,8 @@ protected:
 private:
   void Posicionar();
 
-  QWidget *FConteudo;                     // parent of every row: freed in one go
+  QWidget *FConteudo; // parent of every row: freed in one go
   QVector<TORBItemMaquina *> FItens;
-  QVector<int> FVisiveis;                 // indices of the filtered rows
-  QVector<TORBItemMaquina *> FMostrados;  // the rows currently placed in the viewport
+  QVector<int> FVisiveis;                // indices of the filtered rows
+  QVector<TORBItemMaquina *> FMostrados; // the rows currently placed in the viewport
 };

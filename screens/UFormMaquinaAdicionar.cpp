@@ -40,7 +40,7 @@ TFormMaquinaAdicionar::TFormMaquinaAdicionar(QWidget *AParent) : TFormBase(APare
   setObjectName(QStringLiteral("FormMaquinaAdicionar"));
   auto *v = new QVBoxLayout(layPrincipal);
   v->setContentsMargins(0, 0, 0, 0);
-  auto *layout2 = new QWidget(layPrincipal);  // camera preview area (no path starts the camera)
+  auto *layout2 = new QWidget(layPrincipal); // camera preview area (no path starts the camera)
   imgCamera = new QLabel(layout2);
   imgCamera->hide();
   v->addWidget(layout2, 1);
@@ -78,9 +78,13 @@ TFormMaquinaAdicionar::TFormMaquinaAdicionar(QWidget *AParent) : TFormBase(APare
   retranslateUi();
 }
 
-void TFormMaquinaAdicionar::retranslateUi() { Text1->setText(tr("Insert")); }
+void TFormMaquinaAdicionar::retranslateUi() {
+  Text1->setText(tr("Insert"));
+}
 
-void TFormMaquinaAdicionar::Inicializar() { btnRegistrarCodigoClick(); }
+void TFormMaquinaAdicionar::Inicializar() {
+  btnRegistrarCodigoClick();
+}
 
 void TFormMaquinaAdicionar::btnRegistrarCodigoClick() {
   const QString prompt = PorIdioma("Enter the machine serial", "Insira o serial da máquina",
@@ -91,7 +95,7 @@ void TFormMaquinaAdicionar::btnRegistrarCodigoClick() {
                                  if (AResult != TORBDialogModalResult::mrOk || AText.trimmed().isEmpty())
                                    return;
                                  QString s = AText;
-                                 for (QChar &c : s)  // ASCII letters only, as the cloud stores them
+                                 for (QChar &c : s) // ASCII letters only, as the cloud stores them
                                    if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
                                      c = QChar(c.unicode() - 32);
                                  RegistrarQRCode(s);
@@ -105,8 +109,11 @@ QString TFormMaquinaAdicionar::ValidarSerial(const QString &ASerial) {
   if (!ASerial.isEmpty() && ASerial.size() <= SerialMaximo && imprimivel)
     return {};
   switch (LanguageId()) {
-  case 1046: return QStringLiteral("Serial inválido: use de 1 a %1 caracteres imprimíveis.").arg(SerialMaximo);
-  case 22538: return QStringLiteral("Número de serie inválido: use de 1 a %1 caracteres imprimibles.").arg(SerialMaximo);
+  case 1046:
+    return QStringLiteral("Serial inválido: use de 1 a %1 caracteres imprimíveis.").arg(SerialMaximo);
+  case 22538:
+    return QStringLiteral("Número de serie inválido: use de 1 a %1 caracteres imprimibles.")
+        .arg(SerialMaximo);
   default: return QStringLiteral("Invalid serial: use 1 to %1 printable characters.").arg(SerialMaximo);
   }
 }
@@ -122,7 +129,8 @@ void TFormMaquinaAdicionar::RegistrarQRCode(const QString &ASerial) {
     return;
   }
   if (DataModulePrincipal->FindMachineBySerial(serial)) {
-    const QString aviso = PorIdioma("Key already registered!", "Chave já registrada!", "Clave ya registrada!");
+    const QString aviso =
+        PorIdioma("Key already registered!", "Chave já registrada!", "Clave ya registrada!");
     if (!aviso.isEmpty())
       ShowWarning(layPrincipal, aviso);
     return;
@@ -132,9 +140,9 @@ void TFormMaquinaAdicionar::RegistrarQRCode(const QString &ASerial) {
   maquina->SetNome(PorIdioma("Register on the site!", "Cadastre-se no site!", "Regístrese en el sitio"));
   maquina->Foto() = QImage(QStringLiteral(":/pictures/MAQ_PADRAO.png"));
   try {
-    DataModulePrincipal->MaquinaAdicionar(maquina);  // the registry owns it from here
+    DataModulePrincipal->MaquinaAdicionar(maquina); // the registry owns it from here
   } catch (const EORBError &e) {
-    ShowWarning(layPrincipal, e.Message());  // the machine stays listed for this run, unsaved
+    ShowWarning(layPrincipal, e.Message()); // the machine stays listed for this run, unsaved
     return;
   } catch (const std::exception &e) {
     ShowWarning(layPrincipal, QString::fromLocal8Bit(e.what()));
@@ -144,10 +152,11 @@ void TFormMaquinaAdicionar::RegistrarQRCode(const QString &ASerial) {
   if (FormPrincipal)
     FormPrincipal->IrParaMaquinaLista();
   QWidget *dono = FormPrincipal ? FormPrincipal->layMain : layPrincipal;
-  TORBFMXMensagem::ShowToast(dono, PorIdioma("Machine added!", "Máquina adicionada!", "¡Máquina agregada!"), 1500);
-  DataModulePrincipal->Publish(QStringLiteral("/IoT/TOKEN"), QStringLiteral("ADD|") + DataModulePrincipal->Fdevice_id +
-                                                                 QLatin1Char('|') + serial + QLatin1Char('|') +
-                                                                 DataModulePrincipal->fdevice_token);
+  TORBFMXMensagem::ShowToast(dono, PorIdioma("Machine added!", "Máquina adicionada!", "¡Máquina agregada!"),
+                             1500);
+  DataModulePrincipal->Publish(QStringLiteral("/IoT/TOKEN"),
+                               QStringLiteral("ADD|") + DataModulePrincipal->Fdevice_id + QLatin1Char('|') +
+                                   serial + QLatin1Char('|') + DataModulePrincipal->fdevice_token);
 }
 
 void TFormMaquinaAdicionar::DesativarCamera() {

@@ -9,7 +9,7 @@ class TFormMaquinaAdicionar : public TFormBase {
 public:
   Q_INVOKABLE explicit TFormMaquinaAdicionar(QWidget *AParent = nullptr);
 
-  void Inicializar();  // asks for the serial at once
+  void Inicializar(); // asks for the serial at once
   void btnRegistrarCodigoClick();
   void RegistrarQRCode(const QString &ASerial);
   void DesativarCamera();

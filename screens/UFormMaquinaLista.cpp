@@ -73,7 +73,8 @@ void TFormMaquinaLista::CriarComponentes() {
   hf->setSpacing(0);
   TORBRect **filtros[4] = {&ALL, &ACTIVE, &STOPPED, &OFFLINE};
   const char *nomes[4] = {"ALL", "ACTIVE", "STOPPED", "OFFLINE"};
-  const TORBCor quadrados[4] = {TORBCor::Branco, TORBCor::FiltroVerde, TORBCor::FiltroVermelho, TORBCor::FiltroCinza};
+  const TORBCor quadrados[4] = {TORBCor::Branco, TORBCor::FiltroVerde, TORBCor::FiltroVermelho,
+                                TORBCor::FiltroCinza};
   for (int i = 0; i < 4; ++i) {
     auto *r = new TORBRect(recFiltro);
     r->setObjectName(QLatin1String(nomes[i]));
@@ -82,7 +83,8 @@ void TFormMaquinaLista::CriarComponentes() {
     if (i == 0) {
       FLabelAll = new QLabel(r);
       FLabelAll->setFont(ORBFonte(16, true));
-      FLabelAll->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(ORBColor(TORBCor::Branco).name()));
+      FLabelAll->setStyleSheet(
+          QStringLiteral("color:%1;background:transparent;").arg(ORBColor(TORBCor::Branco).name()));
       FLabelAll->setAttribute(Qt::WA_TransparentForMouseEvents);
       c->addWidget(FLabelAll, 0, Qt::AlignCenter);
     } else {
@@ -95,7 +97,7 @@ void TFormMaquinaLista::CriarComponentes() {
     }
     const QString nome = QLatin1String(nomes[i]);
     connect(r, &TORBRect::clicked, this, [this, nome] { SelecionarFiltro(nome); });
-    hf->addWidget(r, 1);  // a quarter of the width each
+    hf->addWidget(r, 1); // a quarter of the width each
     *filtros[i] = r;
   }
   fundo->addWidget(recFiltro);
@@ -122,8 +124,9 @@ void TFormMaquinaLista::SetEscuro(bool AEscuro) {
   QPalette pal = edtPesquisar->palette();
   pal.setColor(QPalette::PlaceholderText, prompt);
   edtPesquisar->setPalette(pal);
-  edtPesquisar->setStyleSheet(QStringLiteral("QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:4px;padding:0 6px;}")
-                                  .arg(fundo.name(), texto.name(), prompt.name(QColor::HexArgb)));
+  edtPesquisar->setStyleSheet(
+      QStringLiteral("QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:4px;padding:0 6px;}")
+          .arg(fundo.name(), texto.name(), prompt.name(QColor::HexArgb)));
   ColorirFiltros();
 }
 
@@ -190,7 +193,7 @@ void TFormMaquinaLista::PirulitoClick(TORBItemMaquina *AItem) {
 
 void TFormMaquinaLista::DoRefreshInfo(const QString &ASerial) {
   if (!FPorSerial.contains(ASerial))
-    return;  // no card for that serial
+    return; // no card for that serial
   FPendentes.insert(ASerial);
   if (!FTimerRefresh->isActive())
     FTimerRefresh->start();
@@ -223,7 +226,7 @@ void TFormMaquinaLista::DoRefreshFoto(const QString &ASerial) {
 void TFormMaquinaLista::DoPaintPirulito() {
   for (int i = 0; i < ListBox->Count(); ++i) {
     TFMXMaquina *card = ListBox->Item(i)->Card();
-    card->SetEscuro(FEscuro);  // for a column made later
+    card->SetEscuro(FEscuro); // for a column made later
     if (!card->TemPirulito())
       continue;
     TORBPirulito *col = card->Pirulito();
@@ -239,7 +242,8 @@ void TFormMaquinaLista::DoPaintPirulito() {
 
 void TFormMaquinaLista::ColorirFiltros() {
   for (TORBRect *r : {ALL, ACTIVE, STOPPED, OFFLINE})
-    r->SetCor(ORBCor(r->objectName() == FNomeFiltro ? TORBCor::FiltroDestaque : TORBCor::FiltroNormal, FEscuro));
+    r->SetCor(
+        ORBCor(r->objectName() == FNomeFiltro ? TORBCor::FiltroDestaque : TORBCor::FiltroNormal, FEscuro));
 }
 
 void TFormMaquinaLista::SelecionarFiltro(const QString &ANome) {
@@ -248,7 +252,9 @@ void TFormMaquinaLista::SelecionarFiltro(const QString &ANome) {
   AplicarFiltro();
 }
 
-void TFormMaquinaLista::PesquisarMaquina(const QString &) { AplicarFiltro(); }
+void TFormMaquinaLista::PesquisarMaquina(const QString &) {
+  AplicarFiltro();
+}
 
 void TFormMaquinaLista::AplicarFiltro() {
   const QString s = QLocale().toUpper(edtPesquisar->text());
@@ -310,8 +316,9 @@ void TFormMaquinaLista::MaquinaDelete(TMaquina *AMaquina) {
         const QString serial = AMaquina->Serial();
         DataModulePrincipal->MaquinaDeletar(AMaquina);
         DoRefresh();
-        DataModulePrincipal->Publish(QStringLiteral("/IoT/TOKEN"),
-                                     QStringLiteral("DELETE|") + DataModulePrincipal->Fdevice_id + QLatin1Char('|') + serial);
+        DataModulePrincipal->Publish(QStringLiteral("/IoT/TOKEN"), QStringLiteral("DELETE|") +
+                                                                       DataModulePrincipal->Fdevice_id +
+                                                                       QLatin1Char('|') + serial);
       },
       titulo, nao, sim);
 }

@@ -22,7 +22,7 @@ public:
   Q_INVOKABLE explicit TFormMaquinaLista(QWidget *AParent = nullptr);
 
   void DoRefresh() override;
-  void DoRefreshInfo(const QString &ASerial) override;  // coalesced (one frame)
+  void DoRefreshInfo(const QString &ASerial) override; // coalesced (one frame)
   void DoRefreshFoto(const QString &ASerial) override;
   void DoPaintPirulito();
   void PesquisarMaquina(const QString &ATexto);
@@ -36,7 +36,7 @@ public:
   void Invalidar() { FListTag = -1; }
 
   TORBItemMaquina *ItemPorSerial(const QString &ASerial) const { return FPorSerial.value(ASerial); }
-  QStringList SeriaisVisiveis() const;  // the rows the filter shows, in list order
+  QStringList SeriaisVisiveis() const; // the rows the filter shows, in list order
   int ListTag() const { return FListTag; }
 
   QString FNomeFiltro = QStringLiteral("ALL");

@@ -1,11 +1,11 @@
 // The machine list with 1 000 and 10 000 machines, offscreen: full rebuild, in-place refresh
 // of every card, one filter keystroke, and the longest event-loop stall while device-stream
 // messages arrive at a high rate with the list showing.
+#include "ORBFMXMainLayout.h"
 #include "ORBMemTable.h"
 #include "UDM.h"
 #include "UFormMaquinaLista.h"
 #include "UFormPrincipal.h"
-#include "ORBFMXMainLayout.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -110,7 +110,8 @@ void BM_StreamStall(benchmark::State &AState) {
       for (int k = 0; k < 100; ++k) {
         const int i = int(QRandomGenerator::global()->bounded(n));
         const int st = int(QRandomGenerator::global()->bounded(3)) - 1;
-        const QByteArray linha = QStringLiteral("STATUS|SER%1|%2").arg(i, 6, 10, QLatin1Char('0')).arg(st).toUtf8();
+        const QByteArray linha =
+            QStringLiteral("STATUS|SER%1|%2").arg(i, 6, 10, QLatin1Char('0')).arg(st).toUtf8();
         c.DM->MQTTClientPublishReceived(nullptr, 0, linha, topico);
         ++mensagens;
       }

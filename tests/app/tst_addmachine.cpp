@@ -87,7 +87,7 @@ private slots:
     FProbe = new TORBTestProbe;
     QVERIFY(FProbe->Connect());
     QVERIFY(FProbe->Subscribe(QStringLiteral("/IoT/TOKEN")));
-    QTRY_VERIFY_WITH_TIMEOUT(FJanela->modalCarregando->isHidden(), 3000);  // overlay gone
+    QTRY_VERIFY_WITH_TIMEOUT(FJanela->modalCarregando->isHidden(), 3000); // overlay gone
   }
 
   void cleanupTestCase() {
@@ -99,7 +99,8 @@ private slots:
   void init() {
     TORBLanguageManager::Instance().SetCurrentLanguage(1033);
     FecharAviso();
-    if (FJanela->tbcPrincipal->ActualForm() != FJanela->tbcPrincipal->GetFormInMemory(TFormMaquinaLista::staticMetaObject))
+    if (FJanela->tbcPrincipal->ActualForm() !=
+        FJanela->tbcPrincipal->GetFormInMemory(TFormMaquinaLista::staticMetaObject))
       FJanela->IrParaMaquinaLista();
   }
 
@@ -110,12 +111,21 @@ private slots:
     QTest::addColumn<QString>("prompt");
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("toast");
-    QTest::newRow("en") << 1033 << "  ab-12x " << "AB-12X" << "Enter the machine serial"
-                        << "Register on the site!" << "Machine added!";
-    QTest::newRow("pt") << 1046 << "pt1" << "PT1" << "Insira o serial da máquina"
-                        << "Cadastre-se no site!" << "Máquina adicionada!";
-    QTest::newRow("es") << 22538 << "Es 2" << "ES 2" << "Ingrese el número de serie de la máquina"
-                        << "Regístrese en el sitio" << "¡Máquina agregada!";
+    QTest::newRow("en") << 1033 << "  ab-12x "
+                        << "AB-12X"
+                        << "Enter the machine serial"
+                        << "Register on the site!"
+                        << "Machine added!";
+    QTest::newRow("pt") << 1046 << "pt1"
+                        << "PT1"
+                        << "Insira o serial da máquina"
+                        << "Cadastre-se no site!"
+                        << "Máquina adicionada!";
+    QTest::newRow("es") << 22538 << "Es 2"
+                        << "ES 2"
+                        << "Ingrese el número de serie de la máquina"
+                        << "Regístrese en el sitio"
+                        << "¡Máquina agregada!";
   }
   void addedTrimmedUpperCased() {
     QFETCH(int, idioma);
@@ -134,7 +144,8 @@ private slots:
     QStringList textos;
     for (QLabel *l : c->Card()->findChildren<QLabel *>())
       textos << l->text();
-    QVERIFY2(textos.contains(QStringLiteral("QRCode")) && textos.contains(prompt), qPrintable(textos.join('|')));
+    QVERIFY2(textos.contains(QStringLiteral("QRCode")) && textos.contains(prompt),
+             qPrintable(textos.join('|')));
     QTest::keyClicks(c->Edit(), digitado);
     QTest::mouseClick(c->BtnOk(), Qt::LeftButton);
     QTRY_VERIFY(FDM->FindMachineBySerial(serial));
@@ -148,8 +159,9 @@ private slots:
     QVERIFY(lista->SeriaisVisiveis().contains(serial));
     QVERIFY(TORBFMXMensagem::Toast());
     QTRY_COMPARE(TORBFMXMensagem::Toast()->TextoAtual(), toast);
-    QVERIFY(FProbe->WaitFor(QStringLiteral("/IoT/TOKEN"), 5000,
-                            QStringLiteral("ADD|%1|%2|%3").arg(FDM->Fdevice_id, serial, FDM->fdevice_token).toUtf8()));
+    QVERIFY(FProbe->WaitFor(
+        QStringLiteral("/IoT/TOKEN"), 5000,
+        QStringLiteral("ADD|%1|%2|%3").arg(FDM->Fdevice_id, serial, FDM->fdevice_token).toUtf8()));
   }
 
   void duplicateWarns_data() {
@@ -171,7 +183,7 @@ private slots:
     QCOMPARE(Aviso()->TitleLabel()->text(), QStringLiteral("Atenção"));
     QCOMPARE(Aviso()->TextLabel()->text(), aviso);
     QCOMPARE(FDM->Maquinas().size(), antes);
-    QVERIFY(TelaAdicionar());  // stays on the screen, ready to ask again
+    QVERIFY(TelaAdicionar()); // stays on the screen, ready to ask again
     QTest::qWait(300);
     QCOMPARE(AddsPublicados(), adds);
   }
@@ -203,7 +215,9 @@ private slots:
     QTest::newRow("100 chars") << QString(100, QLatin1Char('A')) << true;
     QTest::newRow("101 chars") << QString(101, QLatin1Char('B')) << false;
     QTest::newRow("blank") << QStringLiteral(" \t ") << false;
-    QTest::newRow("control inside") << QStringLiteral("AB\x01" "C") << false;
+    QTest::newRow("control inside") << QStringLiteral("AB\x01"
+                                                      "C")
+                                    << false;
     QTest::newRow("tab inside") << QStringLiteral("AB\tC") << false;
   }
   void invalidSerialRefused() {
@@ -243,7 +257,8 @@ private slots:
     QTRY_VERIFY(Aviso());
     QVERIFY(!Aviso()->TextLabel()->text().isEmpty());
     QVERIFY(TelaAdicionar());
-    QVERIFY(!TORBFMXMensagem::Toast() || TORBFMXMensagem::Toast()->TextoAtual() != QStringLiteral("Machine added!"));
+    QVERIFY(!TORBFMXMensagem::Toast() ||
+            TORBFMXMensagem::Toast()->TextoAtual() != QStringLiteral("Machine added!"));
   }
 };
 

@@ -1,8 +1,8 @@
 // The machine list as the user sees it: filters and search, lamps, rebuild versus refresh,
 // coalesced updates from the dispatch, scheme recolouring and the delete flow on a real broker.
 #include "ORBFMXDialog.h"
-#include "ORBFMXMaquina.h"
 #include "ORBFMXMainLayout.h"
+#include "ORBFMXMaquina.h"
 #include "ORBPalette.h"
 #include "ORBRecLight.h"
 #include "ORBTestBroker.h"
@@ -90,7 +90,7 @@ private slots:
   }
 
   void init() {
-    FDM->Maquinas().front()->SetStatus(QString());  // the default machine: in no status filter
+    FDM->Maquinas().front()->SetStatus(QString()); // the default machine: in no status filter
     for (const TDemo &d : Demo) {
       Maq(d.Serial)->SetStatus(QLatin1String(d.Status));
       Maq(d.Serial)->SetMensagem(false);
@@ -104,16 +104,25 @@ private slots:
     QTest::addColumn<QString>("filtro");
     QTest::addColumn<QString>("busca");
     QTest::addColumn<QStringList>("esperado");
-    const QString mazak = FDM->Maquinas().front()->Serial();  // the default machine comes first
-    QTest::newRow("all") << "ALL" << "" << QStringList{mazak, "S1", "S2", "S3", "S4", "S5"};
-    QTest::newRow("all lathe") << "ALL" << "lathe" << QStringList{"S1", "S2", "S5"};
-    QTest::newRow("stopped lathe") << "STOPPED" << "lathe" << QStringList{"S1", "S5"};
-    QTest::newRow("active") << "ACTIVE" << "" << QStringList{"S2", "S3"};
-    QTest::newRow("active lathe") << "ACTIVE" << "LATHE" << QStringList{"S2"};
-    QTest::newRow("offline") << "OFFLINE" << "" << QStringList{"S4"};
-    QTest::newRow("offline none") << "OFFLINE" << "mill" << QStringList{};
-    QTest::newRow("accent upper-cased") << "ALL" << "ção" << QStringList{"S5"};
-    QTest::newRow("no match") << "ALL" << "zzz" << QStringList{};
+    const QString mazak = FDM->Maquinas().front()->Serial(); // the default machine comes first
+    QTest::newRow("all") << "ALL"
+                         << "" << QStringList{mazak, "S1", "S2", "S3", "S4", "S5"};
+    QTest::newRow("all lathe") << "ALL"
+                               << "lathe" << QStringList{"S1", "S2", "S5"};
+    QTest::newRow("stopped lathe") << "STOPPED"
+                                   << "lathe" << QStringList{"S1", "S5"};
+    QTest::newRow("active") << "ACTIVE"
+                            << "" << QStringList{"S2", "S3"};
+    QTest::newRow("active lathe") << "ACTIVE"
+                                  << "LATHE" << QStringList{"S2"};
+    QTest::newRow("offline") << "OFFLINE"
+                             << "" << QStringList{"S4"};
+    QTest::newRow("offline none") << "OFFLINE"
+                                  << "mill" << QStringList{};
+    QTest::newRow("accent upper-cased") << "ALL"
+                                        << "ção" << QStringList{"S5"};
+    QTest::newRow("no match") << "ALL"
+                              << "zzz" << QStringList{};
   }
   void filterAndSearch() {
     QFETCH(QString, filtro);
@@ -159,7 +168,7 @@ private slots:
     QTest::newRow("stopped") << "STOPPED" << false << "--R";
     QTest::newRow("stopped alarm") << "STOPPED" << true << "-YR";
     QTest::newRow("offline alarm") << "OFFLINE" << true << "---";
-    QTest::newRow("unknown keeps") << "BROKEN" << true << "GY-";  // from "active alarm" below
+    QTest::newRow("unknown keeps") << "BROKEN" << true << "GY-"; // from "active alarm" below
   }
   void lamps() {
     QFETCH(QString, status);
@@ -197,10 +206,10 @@ private slots:
     for (int i = 0; i < 200; ++i)
       FDM->MQTTClientPublishReceived(nullptr, 0, i % 2 ? "STATUS|S2|1" : "STATUS|S2|0", topico);
     FDM->MQTTClientPublishReceived(nullptr, 0, "STATUS|S2|-1", topico);
-    QCOMPARE(l->ItemPorSerial(QStringLiteral("S2"))->Card()->Status(), QStringLiteral("ACTIVE"));  // not yet
+    QCOMPARE(l->ItemPorSerial(QStringLiteral("S2"))->Card()->Status(), QStringLiteral("ACTIVE")); // not yet
     QTRY_COMPARE(l->ItemPorSerial(QStringLiteral("S2"))->Card()->Status(), QStringLiteral("OFFLINE"));
     QCOMPARE(Lampadas("S2"), QStringLiteral("---"));
-    l->DoRefreshInfo(QStringLiteral("NO-SUCH-SERIAL"));  // ignored
+    l->DoRefreshInfo(QStringLiteral("NO-SUCH-SERIAL")); // ignored
     l->DoRefreshFoto(QStringLiteral("NO-SUCH-SERIAL"));
   }
 
@@ -209,7 +218,7 @@ private slots:
     TFMXMaquina *antes = l->ItemPorSerial(QStringLiteral("S1"))->Card();
     Maq("S1")->SetNome(QStringLiteral("Renamed"));
     FJanela->IrParaMaquinaLista();
-    QCOMPARE(l->ItemPorSerial(QStringLiteral("S1"))->Card(), antes);  // refreshed in place
+    QCOMPARE(l->ItemPorSerial(QStringLiteral("S1"))->Card(), antes); // refreshed in place
     QCOMPARE(antes->Nome(), QStringLiteral("Renamed"));
     Maq("S1")->SetNome(QStringLiteral("Big LATHE 2"));
     auto *m = new TMaquina;
@@ -284,7 +293,7 @@ private slots:
       if (!confirmar) {
         QVERIFY(Maq("S3"));
         QVERIFY(l->ItemPorSerial(QStringLiteral("S3")));
-        QTest::mouseClick(item->Card()->Pirulito(), Qt::LeftButton);  // put the icon away
+        QTest::mouseClick(item->Card()->Pirulito(), Qt::LeftButton); // put the icon away
         continue;
       }
       QTRY_VERIFY(!Maq("S3"));

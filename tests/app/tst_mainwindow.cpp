@@ -102,15 +102,15 @@ private slots:
   void startupShowsListDark() {
     QVERIFY(NaLista());
     QCOMPARE(FDM->ScreenHost(), static_cast<IORBScreenHost *>(FJanela));
-    QCOMPARE(FJanela->CurrentMachineList(), static_cast<IORBMachineListScreen *>(
-                                                qobject_cast<TFormMaquinaLista *>(Atual())));
+    QCOMPARE(FJanela->CurrentMachineList(),
+             static_cast<IORBMachineListScreen *>(qobject_cast<TFormMaquinaLista *>(Atual())));
     QCOMPARE(FJanela->txtCabecalho->text(), QStringLiteral("Machines"));
     QCOMPARE(FJanela->txtCabecalhoDetalhe->text(), QStringLiteral("Machinery list"));
     QVERIFY(FJanela->btnMenu->isVisible());
     QVERIFY(!FJanela->btnVoltar->isVisible());
     QVERIFY(FJanela->btnAdicionar->isVisible());
     QVERIFY(!FJanela->btnAnteriorMaquina->isVisible() && !FJanela->btnProximaMaquina->isVisible());
-    QCOMPARE(FJanela->rtgToolBarFundo->Cor(), ORBCor(TORBCor::ToolBar, true));  // Theme True
+    QCOMPARE(FJanela->rtgToolBarFundo->Cor(), ORBCor(TORBCor::ToolBar, true)); // Theme True
     QCOMPARE(FJanela->rtgMaquinas->Cor(), ORBCor(TORBCor::MenuItem, true));
   }
 
@@ -125,7 +125,7 @@ private slots:
     FJanela->IrParaMaquinaLista();
     QCOMPARE(Atual(), lista);
     FJanela->IrParaMaquinaAdicionar();
-    QCOMPARE(Atual(), add);  // created once
+    QCOMPARE(Atual(), add); // created once
     QCOMPARE(c->GetFormInMemory(TFormMaquinaAdicionar::staticMetaObject), add);
     QCOMPARE(c->ActualClass(), &TFormMaquinaAdicionar::staticMetaObject);
   }
@@ -154,9 +154,12 @@ private slots:
     QTest::addColumn<int>("idioma");
     QTest::addColumn<QStringList>("lista");
     QTest::addColumn<QStringList>("novo");
-    QTest::newRow("en") << 1033 << QStringList{"Machines", "Machinery list"} << QStringList{"New", "Register an equipment"};
-    QTest::newRow("pt") << 1046 << QStringList{"Máquinas", "Lista de maquinas"} << QStringList{"Novo", "Registre o equipamento"};
-    QTest::newRow("es") << 22538 << QStringList{"Máquinas", "Lista de máquinas"} << QStringList{"Nuevo", "Registrar un equipo"};
+    QTest::newRow("en") << 1033 << QStringList{"Machines", "Machinery list"}
+                        << QStringList{"New", "Register an equipment"};
+    QTest::newRow("pt") << 1046 << QStringList{"Máquinas", "Lista de maquinas"}
+                        << QStringList{"Novo", "Registre o equipamento"};
+    QTest::newRow("es") << 22538 << QStringList{"Máquinas", "Lista de máquinas"}
+                        << QStringList{"Nuevo", "Registrar un equipo"};
   }
   void titlesByLanguage() {
     QFETCH(int, idioma);
@@ -165,7 +168,8 @@ private slots:
     TORBLanguageManager::Instance().SetCurrentLanguage(idioma);
     FJanela->IrParaMaquinaAdicionar();
     QCOMPARE((QStringList{FJanela->txtCabecalho->text(), FJanela->txtCabecalhoDetalhe->text()}), novo);
-    QVERIFY(FJanela->btnVoltar->isVisible() && !FJanela->btnMenu->isVisible() && !FJanela->btnAdicionar->isVisible());
+    QVERIFY(FJanela->btnVoltar->isVisible() && !FJanela->btnMenu->isVisible() &&
+            !FJanela->btnAdicionar->isVisible());
     FecharTudo();
     FJanela->IrParaMaquinaLista();
     QCOMPARE((QStringList{FJanela->txtCabecalho->text(), FJanela->txtCabecalhoDetalhe->text()}), lista);
@@ -177,9 +181,15 @@ private slots:
     QTest::addColumn<QString>("titulo");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("nao");
-    QTest::newRow("en") << 1033 << "exit app" << "Do you want to exit the app now" << "No";
-    QTest::newRow("pt") << 1046 << "Sair do app" << "Você quer sair do aplicativo agora" << "Não";
-    QTest::newRow("es") << 22538 << "salir de la aplicación" << "¿Quieres salir de la aplicación ahora?" << "No";
+    QTest::newRow("en") << 1033 << "exit app"
+                        << "Do you want to exit the app now"
+                        << "No";
+    QTest::newRow("pt") << 1046 << "Sair do app"
+                        << "Você quer sair do aplicativo agora"
+                        << "Não";
+    QTest::newRow("es") << 22538 << "salir de la aplicación"
+                        << "¿Quieres salir de la aplicación ahora?"
+                        << "No";
   }
   void exitQuestionOnlyOnList() {
     QFETCH(int, idioma);
@@ -215,7 +225,7 @@ private slots:
     QVERIFY(DialogosAbertos(FJanela->layMain).isEmpty());
     FJanela->IrParaMaquinaAdicionar();
     QTest::keyClick(FJanela->layMain->findChild<TORBFMXInputDialog *>()->Edit(), Qt::Key_Escape);
-    QTRY_VERIFY(FJanela->layMain->findChildren<TORBFMXInputDialog *>().isEmpty());  // the card went first
+    QTRY_VERIFY(FJanela->layMain->findChildren<TORBFMXInputDialog *>().isEmpty()); // the card went first
     QVERIFY(!NaLista());
     QTest::mouseClick(FJanela->btnVoltar, Qt::LeftButton);
     QVERIFY(NaLista());
@@ -257,7 +267,7 @@ private slots:
     QCOMPARE(FJanela->txtMensagem->text(), QStringLiteral("Connecting ..."));
     QTRY_COMPARE(FJanela->layMensagem->Altura(), 25);
     Tocar(FJanela->btnAdicionar);
-    QVERIFY(NaLista());  // the overlay took the tap
+    QVERIFY(NaLista()); // the overlay took the tap
     Conectar();
     QTRY_COMPARE_WITH_TIMEOUT(FJanela->stMAQTT->Cor(), ORBCor(TORBCor::Conectado), 2000);
     QTRY_VERIFY_WITH_TIMEOUT(FJanela->modalCarregando->isHidden(), 3000);
@@ -296,7 +306,7 @@ private slots:
     FJanela->HandleAppEvent(Qt::ApplicationInactive);
     QVERIFY(FDM->TimerConexao->isActive());
     QVERIFY(FDM->MQTTClient->IsConnected());
-    FJanela->HandleAppEvent(Qt::ApplicationActive);  // back from mere inactivity: nothing to do
+    FJanela->HandleAppEvent(Qt::ApplicationActive); // back from mere inactivity: nothing to do
     QVERIFY(FDM->MQTTClient->IsConnected());
     FJanela->HandleAppEvent(Qt::ApplicationHidden);
     QVERIFY(!FDM->TimerConexao->isActive());
@@ -318,14 +328,14 @@ private slots:
     QVERIFY(FJanela->tmrLog->isActive());
     FDM->LogInsert(QStringLiteral("marker-line"));
     QTRY_VERIFY(FJanela->xMemo->toPlainText().contains(QStringLiteral("marker-line")));
-    QVERIFY(FJanela->xMemo->toPlainText().startsWith(FDM->Log().first()));  // newest first
+    QVERIFY(FJanela->xMemo->toPlainText().startsWith(FDM->Log().first())); // newest first
     auto *cancelar = painel->findChild<QPushButton *>(QStringLiteral("btnLogCancelar"));
     QCOMPARE(cancelar->text(), QStringLiteral("Cancel"));
     QTest::mouseClick(cancelar, Qt::LeftButton);
     QTRY_VERIFY(painel->isHidden());
     QVERIFY(!FJanela->tmrLog->isActive());
     FJanela->LogMostrar();
-    QCOMPARE(FJanela->xRecLog, painel);  // built once
+    QCOMPARE(FJanela->xRecLog, painel); // built once
     FJanela->LogFechar();
   }
 
@@ -341,11 +351,14 @@ private slots:
       r << lista->edtPesquisar->placeholderText();
       return r;
     };
-    QCOMPARE(textos(), (QStringList{"Machines", "Machinery list", "Configuration", "Adjust your app", "Search"}));
+    QCOMPARE(textos(),
+             (QStringList{"Machines", "Machinery list", "Configuration", "Adjust your app", "Search"}));
     TORBLanguageManager::Instance().SetCurrentLanguage(1046);
-    QTRY_COMPARE(textos(), (QStringList{"Máquinas", "Lista de maquinas", "Configuração", "Ajuste seu app", "Pesquisar"}));
+    QTRY_COMPARE(textos(), (QStringList{"Máquinas", "Lista de maquinas", "Configuração", "Ajuste seu app",
+                                        "Pesquisar"}));
     TORBLanguageManager::Instance().SetCurrentLanguage(22538);
-    QTRY_COMPARE(textos(), (QStringList{"Máquinas", "Lista de máquinas", "Configuración", "Ajusta tu aplicación", "Buscar"}));
+    QTRY_COMPARE(textos(), (QStringList{"Máquinas", "Lista de máquinas", "Configuración",
+                                        "Ajusta tu aplicación", "Buscar"}));
     TORBLanguageManager::Instance().SetCurrentLanguage(1033);
     QTRY_COMPARE(textos().first(), QStringLiteral("Machines"));
   }

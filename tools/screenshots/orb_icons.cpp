@@ -8,7 +8,8 @@
 #include <functional>
 
 namespace {
-void Salvar(const QString &APasta, const QString &ANome, QSize ATam, const std::function<void(QPainter &)> &ADesenho) {
+void Salvar(const QString &APasta, const QString &ANome, QSize ATam,
+            const std::function<void(QPainter &)> &ADesenho) {
   QImage img(ATam, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   QPainter p(&img);
@@ -18,7 +19,9 @@ void Salvar(const QString &APasta, const QString &ANome, QSize ATam, const std::
   img.save(QDir(APasta).filePath(ANome + QStringLiteral(".png")));
 }
 
-QPen Traco(QColor ACor, qreal ALargura) { return QPen(ACor, ALargura, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen Traco(QColor ACor, qreal ALargura) {
+  return QPen(ACor, ALargura, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
 void Seta(QPainter &p, bool AEsquerda, bool AHaste) {
   p.setPen(Traco(Qt::white, 9));
@@ -49,7 +52,7 @@ int main(int argc, char *argv[]) {
     p.drawLine(48, 30, 48, 66);
     p.drawLine(30, 48, 66, 48);
   });
-  Salvar(pasta, "delete", q, [](QPainter &p) {  // EXCLUIR: a red bin
+  Salvar(pasta, "delete", q, [](QPainter &p) { // EXCLUIR: a red bin
     const QColor vermelho(0xD8, 0x1C, 0x0E);
     p.setPen(Traco(vermelho, 6));
     p.drawLine(20, 26, 76, 26);

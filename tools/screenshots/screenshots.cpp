@@ -24,7 +24,10 @@ void Esperar(int AMs) {
 }
 
 void Demonstracao(TDataModulePrincipal &ADM) {
-  struct M { const char *Serial, *Nome, *Modelo, *Status; bool Alarme; };
+  struct M {
+    const char *Serial, *Nome, *Modelo, *Status;
+    bool Alarme;
+  };
   const M lista[] = {{"ORB1001", "Big LATHE 2", "Lathe TX-200", "ACTIVE", false},
                      {"ORB1002", "Mill cell A", "VMC 850", "STOPPED", true},
                      {"ORB1003", "Press line 4", "HPX 120", "OFFLINE", false},
@@ -56,8 +59,8 @@ void FecharPopups(TFormPrincipal &AJanela) {
 int main(int argc, char *argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const QString pasta = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                 : QStringLiteral(ORB_SOURCE_DIR "/docs/screenshots");
+  const QString pasta =
+      argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(ORB_SOURCE_DIR "/docs/screenshots");
   QDir().mkpath(pasta);
   QTemporaryDir tmp;
   TDataModulePrincipal dm(nullptr, tmp.filePath(QStringLiteral("mtbMaquinas.xml")));
@@ -67,8 +70,8 @@ int main(int argc, char *argv[]) {
   janela.show();
   Esperar(700);
   auto salvar = [&](const QString &ANome) {
-    Esperar(600);  // lamps light on their 500 ms tick; animations end
-    if (ANome != QLatin1String("connecting")) {  // the other pictures show the connected frame
+    Esperar(600);                               // lamps light on their 500 ms tick; animations end
+    if (ANome != QLatin1String("connecting")) { // the other pictures show the connected frame
       dm.TimerConexao->stop();
       janela.tmrStatus->stop();
       janela.layMensagem->SetAltura(0);
