@@ -251,6 +251,7 @@ void TORBListaMaquinas::Limpar() {
   FMostrados.clear();
   FVisiveis.clear();
   FItens.clear();
+  FPassa.clear();
   delete FConteudo;
   FConteudo = new QWidget(viewport());
   FConteudo->setGeometry(viewport()->rect());
@@ -260,13 +261,16 @@ void TORBListaMaquinas::Limpar() {
 void TORBListaMaquinas::Adicionar(TORBItemMaquina *AItem) {
   AItem->setParent(FConteudo);
   AItem->hide();
+  AItem->SetIndice(int(FItens.size()));
   FItens.append(AItem);
+  FPassa.append(true);
 }
 
 void TORBListaMaquinas::Reorganizar() {
   FVisiveis.clear();
+  FVisiveis.reserve(FItens.size());
   for (int i = 0; i < FItens.size(); ++i)
-    if (FItens[i]->Filtrado())
+    if (FPassa[i])
       FVisiveis.append(i);
   QScrollBar *sb = verticalScrollBar();
   sb->setPageStep(viewport()->height());

@@ -92,8 +92,8 @@ public:
   QToolButton *Delete() const { return FDelete; } // null until first revealed
   bool DeleteVisivel() const;
   void SetDeleteVisivel(bool AVisivel);
-  bool Filtrado() const { return FFiltrado; } // passes the current filter
-  void SetFiltrado(bool A) { FFiltrado = A; }
+  int Indice() const { return FIndice; } // row in the list
+  void SetIndice(int A) { FIndice = A; }
 
 signals:
   void DeleteClicked();
@@ -107,7 +107,7 @@ private:
   QString FSerial;
   TFMXMaquina *FCard;
   QToolButton *FDelete = nullptr;
-  bool FFiltrado = true;
+  int FIndice = -1;
 };
 
 class TORBListaMaquinas : public QAbstractScrollArea {
@@ -120,7 +120,10 @@ public:
   void Adicionar(TORBItemMaquina *AItem); // takes ownership
   int Count() const { return int(FItens.size()); }
   TORBItemMaquina *Item(int AIndex) const { return FItens[AIndex]; }
-  // Recomputes the rows that pass the filter and places them; call after SetFiltrado.
+  // Whether row AIndex passes the filter (kept apart from the widgets: a filter pass over
+  // thousands of rows then reads one compact array).
+  void SetPassa(int AIndex, bool APassa) { FPassa[AIndex] = APassa; }
+  // Recomputes the rows that pass the filter and places them; call after SetPassa.
   void Reorganizar();
   QVector<TORBItemMaquina *> ItensVisiveis() const; // in list order
   void GarantirVisivel(TORBItemMaquina *AItem);
@@ -134,6 +137,7 @@ private:
 
   QWidget *FConteudo; // parent of every row: freed in one go
   QVector<TORBItemMaquina *> FItens;
+  QVector<bool> FPassa;
   QVector<int> FVisiveis;                // indices of the filtered rows
   QVector<TORBItemMaquina *> FMostrados; // the rows currently placed in the viewport
 };

@@ -138,8 +138,10 @@ void TFormMaquinaLista::DoRefresh() {
   FTimerRefresh->stop();
   FPendentes.clear();
   if (FListTag == DataModulePrincipal->MaquinasTag()) {
-    for (int i = 0; i < ListBox->Count(); ++i)
+    for (int i = 0; i < ListBox->Count(); ++i) {
       ListBox->Item(i)->Card()->RefreshInfo();
+      Sincronizar(ListBox->Item(i));
+    }
   } else {
     Reconstruir();
   }
@@ -151,6 +153,7 @@ void TFormMaquinaLista::Reconstruir() {
   FItemDelete = nullptr;
   ttimerDelete->stop();
   FPorSerial.clear();
+  FLinhas.clear();
   ListBox->setUpdatesEnabled(false);
   ListBox->Limpar();
   const auto &maquinas = DataModulePrincipal->Maquinas();
@@ -158,6 +161,8 @@ void TFormMaquinaLista::Reconstruir() {
   for (const auto &m : maquinas) {
     auto *item = new TORBItemMaquina(nullptr, m.get(), FEscuro);
     ListBox->Adicionar(item);
+    FLinhas.append(TLinha());
+    Sincronizar(item);
     LigarItem(item);
     if (!FPorSerial.contains(item->Serial()))
       FPorSerial.insert(item->Serial(), item);
@@ -210,8 +215,10 @@ void TFormMaquinaLista::FlushRefreshInfo() {
     return;
   }
   for (const QString &serial : pendentes)
-    if (TORBItemMaquina *item = FPorSerial.value(serial))
+    if (TORBItemMaquina *item = FPorSerial.value(serial)) {
       item->Card()->RefreshInfo();
+      Sincronizar(item);
+    }
   if (FNomeFiltro != QLatin1String("ALL"))
     AplicarFiltro();
 }
@@ -256,14 +263,19 @@ void TFormMaquinaLista::PesquisarMaquina(const QString &) {
   AplicarFiltro();
 }
 
+void TFormMaquinaLista::Sincronizar(TORBItemMaquina *AItem) {
+  TLinha &l = FLinhas[AItem->Indice()];
+  l.NomeMaiusculo = AItem->Card()->NomeMaiusculo();
+  l.Status = AItem->Card()->Status();
+}
+
 void TFormMaquinaLista::AplicarFiltro() {
   const QString s = QLocale().toUpper(edtPesquisar->text());
   const bool todos = FNomeFiltro == QLatin1String("ALL");
-  for (int i = 0; i < ListBox->Count(); ++i) {
-    TORBItemMaquina *item = ListBox->Item(i);
-    const TFMXMaquina *card = item->Card();
-    const bool status = todos || card->Status() == FNomeFiltro;
-    item->SetFiltrado(status && (s.isEmpty() || card->NomeMaiusculo().contains(s)));
+  for (int i = 0; i < FLinhas.size(); ++i) {
+    const TLinha &l = FLinhas[i];
+    const bool status = todos || l.Status == FNomeFiltro;
+    ListBox->SetPassa(i, status && (s.isEmpty() || l.NomeMaiusculo.contains(s)));
   }
   ListBox->Reorganizar();
 }

@@ -62,6 +62,14 @@ private:
   void ColorirFiltros();
   void LigarItem(TORBItemMaquina *AItem);
   void PirulitoClick(TORBItemMaquina *AItem);
+  void Sincronizar(TORBItemMaquina *AItem);
+
+  // What the filter reads of each row, in list order.
+  struct TLinha {
+    QString NomeMaiusculo;
+    QString Status;
+  };
+  QVector<TLinha> FLinhas;
 
   bool FEscuro = false;
   int FListTag = -1;  // MaquinasTag when the cards were last built
