@@ -14,8 +14,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <vector>
 
 namespace {
 // A machine file with AN machines (about half active, a quarter stopped, the rest offline).
@@ -54,7 +56,11 @@ struct TCenario {
     Janela = std::make_unique<TFormPrincipal>(Dir.filePath(QStringLiteral("b.ini")));
     Janela->resize(420, 760);
     Janela->show();
-    QApplication::processEvents();
+    // Let the first paint (fonts, backing store) happen before anything is measured.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300)
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
     Janela->tmrStatus->stop();
     Janela->modalCarregando->hide();
     Lista = qobject_cast<TFormMaquinaLista *>(Janela->tbcPrincipal->ActualForm());
@@ -88,8 +94,8 @@ void BM_FilterKeystroke(benchmark::State &AState) {
   }
 }
 
-// Feeds AN/10 device-stream lines every millisecond for one second and records the longest
-// gap between two feeder ticks (the event loop's worst stall) and the messages applied.
+// Feeds 100 device-stream lines every millisecond for one second and records the gaps between
+// two feeder ticks (the event loop's stalls) and the messages applied.
 // AState.range(1) == 0: the same feed with no screen registered (the dispatch's own cost).
 void BM_StreamStall(benchmark::State &AState) {
   const int n = int(AState.range(0));
@@ -99,13 +105,16 @@ void BM_StreamStall(benchmark::State &AState) {
   const QString topico = QStringLiteral("/IoT/") + c.DM->Fdevice_id;
   double pior = 0;
   qint64 mensagens = 0;
+  std::vector<double> intervalos;
   for (auto _ : AState) {
     QElapsedTimer total, passo;
     QTimer feeder;
     feeder.setInterval(1);
     QObject::connect(&feeder, &QTimer::timeout, &feeder, [&] {
-      if (passo.isValid())
-        pior = qMax(pior, passo.nsecsElapsed() / 1e6);
+      if (passo.isValid()) {
+        intervalos.push_back(passo.nsecsElapsed() / 1e6);
+        pior = qMax(pior, intervalos.back());
+      }
       passo.start();
       for (int k = 0; k < 100; ++k) {
         const int i = int(QRandomGenerator::global()->bounded(n));
@@ -122,7 +131,10 @@ void BM_StreamStall(benchmark::State &AState) {
       QApplication::processEvents(QEventLoop::AllEvents, 5);
     feeder.stop();
   }
+  // The worst gap is at the mercy of the machine's other load; the 99th percentile is steadier.
+  std::sort(intervalos.begin(), intervalos.end());
   AState.counters["max_stall_ms"] = pior;
+  AState.counters["p99_gap_ms"] = intervalos.empty() ? 0 : intervalos[intervalos.size() * 99 / 100];
   AState.counters["msgs_per_s"] = benchmark::Counter(double(mensagens), benchmark::Counter::kIsRate);
 }
 } // namespace
