@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QStringDecoder>
+#include <memory>
 #include <mysql.h>
 
 namespace {
@@ -202,7 +203,8 @@ QString CloudSimSqlDialect(const QString &AStatement) {
 
 void CloudSimFillTable(MYSQL *ADb, TORBMemTable &ATable) {
   ATable.ClearFields();
-  MYSQL_RES *Res = mysql_store_result(ADb);
+  std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES *)> Owned(mysql_store_result(ADb), &mysql_free_result);
+  MYSQL_RES *Res = Owned.get();
   if (!Res) {
     if (mysql_field_count(ADb) != 0)
       throw EORBError(DbError(ADb));
@@ -221,18 +223,22 @@ void CloudSimFillTable(MYSQL *ADb, TORBMemTable &ATable) {
       if (Row[I] && Cols[I].DataType == TORBDataType::WideString)
         Cols[I].Size = qMax(Cols[I].Size, int(QString::fromUtf8(Row[I], int(Len[I])).size()));
   }
-  for (const TORBColumn &C : Cols)
-    ATable.AddField(C.Name, C.DataType, C.Size, C.Precision, C.Scale);
-  ATable.Open();
+  // Rows of a query result are unchanged rows, as the cloud's data layer sends them.
+  TORBTableData Data;
+  Data.Columns = Cols;
   mysql_data_seek(Res, 0);
+  qint64 RowID = 0;
   while (MYSQL_ROW Row = mysql_fetch_row(Res)) {
     const unsigned long *Len = mysql_fetch_lengths(Res);
-    ATable.Append();
-    for (unsigned I = 0; I < N; ++I)
-      ATable.SetValue(int(I), ValueFor(Cols[I], Fields[I].type, Row[I], Len[I]));
-    ATable.Post();
+    TORBRow R;
+    R.RowID = RowID++;
+    for (unsigned I = 0; I < N; ++I) {
+      const QVariant V = ValueFor(Cols[I], Fields[I].type, Row[I], Len[I]);
+      R.Current << (V.isValid() ? ORBNormalizeValue(Cols[I].DataType, V) : V);
+    }
+    Data.Rows << R;
   }
-  mysql_free_result(Res);
+  ATable.SetData(std::move(Data));
 }
 
 TCloudSimSql::TCloudSimSql(QObject *AParent) : QObject(AParent) {}
