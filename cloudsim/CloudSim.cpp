@@ -32,8 +32,7 @@ bool ValidDeviceTopic(const QString &ATopic) {
 } // namespace
 
 TCloudSim::TCloudSim(const TCloudSimOptions &AOptions, QObject *AParent)
-    : QObject(AParent), FOptions(AOptions), FBroker(new TCloudSimBroker(this)),
-      FRng(AOptions.Seed) {
+    : QObject(AParent), FOptions(AOptions), FBroker(new TCloudSimBroker(this)), FRng(AOptions.Seed) {
   FFleet.Build(FOptions.Machines, FOptions.Seed, FOptions.Serials);
   connect(FBroker, &TCloudSimBroker::Connected, this, &TCloudSim::BrokerConnected);
   connect(FBroker, &TCloudSimBroker::ConnectionLost, this, &TCloudSim::BrokerLost);
@@ -87,7 +86,7 @@ void TCloudSim::BrokerConnected() {
   FBroker->Subscribe(QStringLiteral("/IoT/+/GET"), 0);
   FBroker->Subscribe(KTokenTopic, 1);
   if (FSql)
-    FBroker->Subscribe(QStringLiteral("/ORBDB/ORBIOT/+"), 0);  // one level: never the replies
+    FBroker->Subscribe(QStringLiteral("/ORBDB/ORBIOT/+"), 0); // one level: never the replies
   if (!FRetainedDone) {
     PublishRetained();
     FRetainedDone = true;
@@ -140,12 +139,9 @@ void TCloudSim::PublishModelContent(const TSimModel &AModel) {
 
 QString TCloudSim::LayoutTopic(const TSimMachine &AMachine) const {
   switch (AMachine.Kind) {
-  case TSimKind::Padrao:
-    return KDefaultLayoutTopic;
-  case TSimKind::PorSerial:
-    return "/IoT/" + AMachine.Serial + "/LAYOUT";
-  default:
-    return "/MODELO/" + AMachine.ModeloID + "/LAYOUT";
+  case TSimKind::Padrao: return KDefaultLayoutTopic;
+  case TSimKind::PorSerial: return "/IoT/" + AMachine.Serial + "/LAYOUT";
+  default: return "/MODELO/" + AMachine.ModeloID + "/LAYOUT";
   }
 }
 
@@ -159,7 +155,8 @@ void TCloudSim::PublishMachineContent(const TSimMachine &AMachine) {
   const QString Base = "/IoT/" + AMachine.Serial;
   const TSimModel *Model = FFleet.Model(AMachine.ModeloID);
   const QString ModeloNome = Model ? Model->Nome : QStringLiteral("Sensor IoT");
-  FBroker->Publish(Base + "/INFO", QStringLiteral("%1;0;%2;1").arg(AMachine.Nome, ModeloNome).toUtf8(), 1, true);
+  FBroker->Publish(Base + "/INFO", QStringLiteral("%1;0;%2;1").arg(AMachine.Nome, ModeloNome).toUtf8(), 1,
+                   true);
   switch (AMachine.Kind) {
   case TSimKind::PorSerial:
     FBroker->Publish(Base + "/LAYOUT", AMachine.Layout.toUtf8(), 1, true);
@@ -168,13 +165,11 @@ void TCloudSim::PublishMachineContent(const TSimMachine &AMachine) {
   case TSimKind::Padrao:
     PublishPhoto(Base + "/FOTO", AMachine.Seed);
     for (const char *K : {"C1", "D1", "HORIMETRO"})
-      FBroker->Publish(Base + "/" + QLatin1String(K), AMachine.Values.value(QLatin1String(K)).toUtf8(), 1, true);
+      FBroker->Publish(Base + "/" + QLatin1String(K), AMachine.Values.value(QLatin1String(K)).toUtf8(), 1,
+                       true);
     break;
-  case TSimKind::ModeloT:
-    FBroker->Publish(Base + "/MODELO", AMachine.ModeloID.toUtf8(), 1, true);
-    break;
-  case TSimKind::ModeloPrefixo:
-    break;  // the prefix answer is published per prefix
+  case TSimKind::ModeloT: FBroker->Publish(Base + "/MODELO", AMachine.ModeloID.toUtf8(), 1, true); break;
+  case TSimKind::ModeloPrefixo: break; // the prefix answer is published per prefix
   }
 }
 
@@ -232,7 +227,7 @@ void TCloudSim::MessageReceived(const QString &ATopic, const QByteArray &APayloa
 void TCloudSim::HandleRegistration(const QString &ASerial, const QByteArray &APayload) {
   QString Text;
   if (APayload.isEmpty() || !Utf8(APayload, Text))
-    return;  // a cleared retained registration, or bytes that are not text
+    return; // a cleared retained registration, or bytes that are not text
   const QString DeviceTopic = Text.section('|', 0, 0);
   if (!ValidDeviceTopic(DeviceTopic)) {
     Out(QStringLiteral("ignored registration of %1: bad device topic").arg(ASerial));
@@ -286,7 +281,9 @@ void TCloudSim::HandleGet(const QString &ASerial, const QByteArray &APayload) {
 void TCloudSim::HandleToken(const QByteArray &APayload) {
   // One payload, one line: line breaks inside it are written escaped.
   QString Line = QString::fromUtf8(APayload);
-  Line.replace('\\', QLatin1String("\\\\")).replace('\r', QLatin1String("\\r")).replace('\n', QLatin1String("\\n"));
+  Line.replace('\\', QLatin1String("\\\\"))
+      .replace('\r', QLatin1String("\\r"))
+      .replace('\n', QLatin1String("\\n"));
   Out("token " + Line);
   if (FTokenLog.isOpen()) {
     FTokenLog.write(Line.toUtf8() + '\n');
@@ -367,30 +364,24 @@ void TCloudSim::MalformedEvent(TSimMachine &AMachine) {
   };
   // Malformed copies are never retained: the good retained content stays on the broker.
   switch (FRng.bounded(8)) {
-  case 0:  // not UTF-8
+  case 0: // not UTF-8
     ToDevices(QByteArray("STATUS|") + AMachine.Serial.toUtf8() + "|\xff\xfe\xc3");
     break;
-  case 1:  // missing fields
+  case 1: // missing fields
     ToDevices(("STATUS|" + AMachine.Serial).toUtf8());
     break;
-  case 2:
-    Emit(Base + "/DADOS", FRng.bounded(2) ? QByteArray() : QByteArray("_"));
-    break;
-  case 3:
-    Emit(Base + "/INFO", QByteArray("only a name"));
-    break;
-  case 4:  // bad Base64
+  case 2: Emit(Base + "/DADOS", FRng.bounded(2) ? QByteArray() : QByteArray("_")); break;
+  case 3: Emit(Base + "/INFO", QByteArray("only a name")); break;
+  case 4: // bad Base64
     Emit(PhotoTopic(AMachine), QByteArray("@@not*base64!!\r\n%%"));
     break;
-  case 5:  // Base64 of bytes that are no picture
+  case 5: // Base64 of bytes that are no picture
     Emit(PhotoTopic(AMachine), CloudSimContent::Base64Lines("\x89PNG\r\n\x1a\n but no picture"));
     break;
-  case 6:  // garbage layout; never on the default-layout topic shared by every client
+  case 6: // garbage layout; never on the default-layout topic shared by every client
     if (AMachine.Kind != TSimKind::Padrao)
       Emit(LayoutTopic(AMachine), QByteArray("x;y|;;;|Grupo;K;T;abc|\xff\xfe;;;5|||"));
     break;
-  default:
-    Emit(Base + "/C1", QByteArray("\xc3\x28"));
-    break;
+  default: Emit(Base + "/C1", QByteArray("\xc3\x28")); break;
   }
 }

@@ -75,5 +75,5 @@ private:
     QByteArray Payload;
     bool Retain;
   };
-  std::multimap<qint64, TLate> FLate;  // due time -> message
+  std::multimap<qint64, TLate> FLate; // due time -> message
 };

@@ -11,15 +11,21 @@ struct TLibInit {
   TLibInit() { mosquitto_lib_init(); }
   ~TLibInit() { mosquitto_lib_cleanup(); }
 };
-void EnsureLib() { static TLibInit Init; }
+void EnsureLib() {
+  static TLibInit Init;
+}
 } // namespace
 
-TCloudSimBroker::TCloudSimBroker(QObject *AParent) : QObject(AParent) { EnsureLib(); }
+TCloudSimBroker::TCloudSimBroker(QObject *AParent) : QObject(AParent) {
+  EnsureLib();
+}
 
-TCloudSimBroker::~TCloudSimBroker() { Stop(); }
+TCloudSimBroker::~TCloudSimBroker() {
+  Stop();
+}
 
-bool TCloudSimBroker::Start(const QString &AHost, int APort, const QString &AUser,
-                            const QString &APassword, QString &AError) {
+bool TCloudSimBroker::Start(const QString &AHost, int APort, const QString &AUser, const QString &APassword,
+                            QString &AError) {
   Stop();
   const QByteArray Id = "cloudsim_" + QByteArray::number(QRandomGenerator::global()->bounded(1, 1 << 30));
   FMosq = mosquitto_new(Id.constData(), true, this);
@@ -61,20 +67,18 @@ void TCloudSimBroker::Stop() {
   FConnected = false;
 }
 
-bool TCloudSimBroker::Publish(const QString &ATopic, const QByteArray &APayload, int AQos,
-                              bool ARetain) {
+bool TCloudSimBroker::Publish(const QString &ATopic, const QByteArray &APayload, int AQos, bool ARetain) {
   if (!FMosq || !FConnected)
     return false;
   const QByteArray Topic = ATopic.toUtf8();
-  return mosquitto_publish(FMosq, nullptr, Topic.constData(), int(APayload.size()),
-                           APayload.constData(), AQos, ARetain) == MOSQ_ERR_SUCCESS;
+  return mosquitto_publish(FMosq, nullptr, Topic.constData(), int(APayload.size()), APayload.constData(),
+                           AQos, ARetain) == MOSQ_ERR_SUCCESS;
 }
 
 bool TCloudSimBroker::Subscribe(const QString &ATopic, int AQos) {
   if (!FMosq || !FConnected)
     return false;
-  return mosquitto_subscribe(FMosq, nullptr, ATopic.toUtf8().constData(), AQos) ==
-         MOSQ_ERR_SUCCESS;
+  return mosquitto_subscribe(FMosq, nullptr, ATopic.toUtf8().constData(), AQos) == MOSQ_ERR_SUCCESS;
 }
 
 void TCloudSimBroker::Drop() {
@@ -82,7 +86,7 @@ void TCloudSimBroker::Drop() {
     return;
   const int Fd = mosquitto_socket(FMosq);
   if (Fd >= 0)
-    ::shutdown(Fd, SHUT_RDWR);  // the network thread notices, reports the loss and reconnects
+    ::shutdown(Fd, SHUT_RDWR); // the network thread notices, reports the loss and reconnects
 }
 
 void TCloudSimBroker::OnConnect(mosquitto *, void *AObj, int ARc) {
@@ -90,13 +94,15 @@ void TCloudSimBroker::OnConnect(mosquitto *, void *AObj, int ARc) {
   if (ARc != 0)
     return;
   Self->FConnected = true;
-  QMetaObject::invokeMethod(Self, [Self] { emit Self->Connected(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      Self, [Self] { emit Self->Connected(); }, Qt::QueuedConnection);
 }
 
 void TCloudSimBroker::OnDisconnect(mosquitto *, void *AObj, int) {
   auto *Self = static_cast<TCloudSimBroker *>(AObj);
   Self->FConnected = false;
-  QMetaObject::invokeMethod(Self, [Self] { emit Self->ConnectionLost(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      Self, [Self] { emit Self->ConnectionLost(); }, Qt::QueuedConnection);
 }
 
 void TCloudSimBroker::OnMessage(mosquitto *, void *AObj, const mosquitto_message *AMsg) {
@@ -104,7 +110,8 @@ void TCloudSimBroker::OnMessage(mosquitto *, void *AObj, const mosquitto_message
   QString Topic = QString::fromUtf8(AMsg->topic);
   QByteArray Payload(static_cast<const char *>(AMsg->payload), AMsg->payloadlen);
   QMetaObject::invokeMethod(
-      Self, [Self, Topic = std::move(Topic), Payload = std::move(Payload)] {
+      Self,
+      [Self, Topic = std::move(Topic), Payload = std::move(Payload)] {
         emit Self->MessageReceived(Topic, Payload);
       },
       Qt::QueuedConnection);

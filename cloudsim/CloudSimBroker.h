@@ -22,8 +22,7 @@ public:
              QString &AError);
   void Stop();
 
-  bool Publish(const QString &ATopic, const QByteArray &APayload, int AQos = 0,
-               bool ARetain = false);
+  bool Publish(const QString &ATopic, const QByteArray &APayload, int AQos = 0, bool ARetain = false);
   bool Subscribe(const QString &ATopic, int AQos = 0);
   // Cuts the socket without a DISCONNECT packet, as a network fault would.
   void Drop();

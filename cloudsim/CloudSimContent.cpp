@@ -37,9 +37,13 @@ quint32 Mix(quint32 A) {
 
 } // namespace
 
-QString DefaultLayout() { return QString::fromUtf8(KLayouts[0]); }
+QString DefaultLayout() {
+  return QString::fromUtf8(KLayouts[0]);
+}
 
-int LayoutCount() { return int(std::size(KLayouts)); }
+int LayoutCount() {
+  return int(std::size(KLayouts));
+}
 
 QString Layout(int AIndex) {
   const int N = LayoutCount();
@@ -112,11 +116,9 @@ QString ValueFor(const QString &AKey, quint32 ASeed, quint64 ATick) {
   const quint32 R = Mix(ASeed ^ quint32(ATick * 2654435761U) ^ qHash(AKey));
   if (AKey == QLatin1String("C1") || AKey == QLatin1String("PECAS") || AKey == QLatin1String("PPD"))
     return QString::number(ASeed % 500 + ATick);
-  if (AKey == QLatin1String("HORIMETRO") || AKey == QLatin1String("HORAS") ||
-      AKey == QLatin1String("D1"))
+  if (AKey == QLatin1String("HORIMETRO") || AKey == QLatin1String("HORAS") || AKey == QLatin1String("D1"))
     return QString::number(1000 + ASeed % 9000 + ATick / 60);
-  if (AKey == QLatin1String("FEED") || AKey == QLatin1String("SPINDLE") ||
-      AKey == QLatin1String("RAPID"))
+  if (AKey == QLatin1String("FEED") || AKey == QLatin1String("SPINDLE") || AKey == QLatin1String("RAPID"))
     return QString::number(R % 151);
   if (AKey == QLatin1String("RPM"))
     return QString::number(R % 12001);

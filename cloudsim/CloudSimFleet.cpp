@@ -4,7 +4,9 @@
 #include <QRandomGenerator>
 
 namespace {
-quint32 SerialSeed(const QString &ASerial, quint32 ASeed) { return qHash(ASerial, ASeed); }
+quint32 SerialSeed(const QString &ASerial, quint32 ASeed) {
+  return qHash(ASerial, ASeed);
+}
 
 const char KAlphabet[] = "0123456789ABCDEFGHJKLMNPQRSTUVXZ";
 } // namespace
@@ -84,9 +86,7 @@ TSimMachine &TSimFleet::Ensure(const QString &ASerial) {
   M.Nome = QStringLiteral("Máquina %1").arg(ASerial);
   M.Status = int(M.Seed % 3) - 1;
   switch (M.Kind) {
-  case TSimKind::Padrao:
-    M.Layout = CloudSimContent::DefaultLayout();
-    break;
+  case TSimKind::Padrao: M.Layout = CloudSimContent::DefaultLayout(); break;
   case TSimKind::PorSerial:
     M.Layout = CloudSimContent::Layout(int(M.Seed % quint32(CloudSimContent::LayoutCount())));
     break;

@@ -22,16 +22,16 @@ struct TSimMachine {
   QString Serial;
   QString Nome;
   TSimKind Kind = TSimKind::Padrao;
-  QString ModeloID;    // empty for per-serial and standard machines
-  QString Layout;      // the layout this machine shows (its own or its model's)
-  QString AlarmQueue;  // topic segment of the layout's alarm block, may be empty
-  QStringList Keys;    // data keys of the layout
+  QString ModeloID;   // empty for per-serial and standard machines
+  QString Layout;     // the layout this machine shows (its own or its model's)
+  QString AlarmQueue; // topic segment of the layout's alarm block, may be empty
+  QStringList Keys;   // data keys of the layout
   QHash<QString, QString> Values;
   quint32 Seed = 0;
   quint64 Tick = 0;
-  int Status = 1;      // -1 off, 0 stopped, 1 running
+  int Status = 1; // -1 off, 0 stopped, 1 running
   bool Alarm = false;
-  QSet<QString> DeviceTopics;  // installations that registered this machine
+  QSet<QString> DeviceTopics; // installations that registered this machine
 };
 
 class TSimFleet {
@@ -56,7 +56,7 @@ private:
   TSimModel &ModelFor(const QString &AID, quint32 ASeed);
   QString NewSerial(int AIndex);
 
-  std::deque<TSimMachine> FMachines;  // stable addresses: machines are never removed
+  std::deque<TSimMachine> FMachines; // stable addresses: machines are never removed
   QHash<QString, qsizetype> FIndex;
   QHash<QString, TSimModel> FModels;
   QHash<QString, QString> FPrefixes;

@@ -6,7 +6,8 @@
 
 bool ParseCloudSimOptions(const QStringList &AArgs, TCloudSimOptions &AOptions, QString &AError) {
   QCommandLineParser P;
-  P.setApplicationDescription(QStringLiteral("Local cloud simulator: machines, responders, token collector."));
+  P.setApplicationDescription(
+      QStringLiteral("Local cloud simulator: machines, responders, token collector."));
   P.addHelpOption();
   const QCommandLineOption Host("host", "Broker host.", "host", QStringLiteral("127.0.0.1"));
   const QCommandLineOption Port("port", "Broker port.", "port", QString::number(ORBDeploy::BrokerPort));
@@ -16,14 +17,16 @@ bool ParseCloudSimOptions(const QStringList &AArgs, TCloudSimOptions &AOptions, 
   const QCommandLineOption Machines("machines", "Number of simulated machines.", "n", "20");
   const QCommandLineOption Rate("rate", "Device-stream messages per second (whole fleet).", "r", "20");
   const QCommandLineOption Seed("seed", "Seed of the fleet and of the stream.", "s", "1");
-  const QCommandLineOption Failure("failure", "Failure mode: malformed, duplicate, late, drop (repeatable).", "mode");
+  const QCommandLineOption Failure("failure", "Failure mode: malformed, duplicate, late, drop (repeatable).",
+                                   "mode");
   const QCommandLineOption Version("version-text", "Retained version text.", "text", "2.1.17.95");
   const QCommandLineOption TokenLog("token-log", "Append every token line to this file.", "file");
   const QCommandLineOption Serial("serial", "A machine that must exist (repeatable).", "serial");
   const QCommandLineOption MariaDB("mariadb", "SQL responder database: host:port:user:password:db.", "spec");
-  const QCommandLineOption Credentials("print-credentials", "Print the broker profiles' \"user password\" lines and exit.");
-  P.addOptions({Host, Port, User, Password, Machines, Rate, Seed, Failure, Version, TokenLog,
-                Serial, MariaDB, Credentials});
+  const QCommandLineOption Credentials("print-credentials",
+                                       "Print the broker profiles' \"user password\" lines and exit.");
+  P.addOptions({Host, Port, User, Password, Machines, Rate, Seed, Failure, Version, TokenLog, Serial, MariaDB,
+                Credentials});
   if (!P.parse(AArgs)) {
     AError = P.errorText();
     return false;

@@ -9,7 +9,7 @@ struct TCloudSimOptions {
   QString User;
   QString Password;
   int Machines = 20;
-  double Rate = 20.0;  // device-stream messages per second, whole fleet
+  double Rate = 20.0; // device-stream messages per second, whole fleet
   quint32 Seed = 1;
   bool Malformed = false;
   bool Duplicate = false;
@@ -17,8 +17,8 @@ struct TCloudSimOptions {
   bool Drop = false;
   QString VersionText;
   QString TokenLog;
-  QStringList Serials;  // machines that must exist besides the generated ones
-  QString MariaDB;      // host:port:user:password:database, empty = no SQL responder
+  QStringList Serials; // machines that must exist besides the generated ones
+  QString MariaDB;     // host:port:user:password:database, empty = no SQL responder
   bool PrintCredentials = false;
 };
 

@@ -14,9 +14,13 @@ QString FireDacError(const QString &AMessage) {
   return QStringLiteral("[FireDAC][Phys][MySQL] ") + AMessage;
 }
 
-QString DbError(MYSQL *ADb) { return QString::fromUtf8(mysql_error(ADb)); }
+QString DbError(MYSQL *ADb) {
+  return QString::fromUtf8(mysql_error(ADb));
+}
 
-bool IsBinary(const MYSQL_FIELD &AField) { return AField.charsetnr == 63; }
+bool IsBinary(const MYSQL_FIELD &AField) {
+  return AField.charsetnr == 63;
+}
 
 // The table column for a result column, as the cloud's data layer types it.
 TORBColumn ColumnFor(const MYSQL_FIELD &F) {
@@ -24,41 +28,32 @@ TORBColumn ColumnFor(const MYSQL_FIELD &F) {
   C.Name = QString::fromUtf8(F.name, int(F.name_length));
   const bool Unsigned = (F.flags & UNSIGNED_FLAG) != 0;
   switch (F.type) {
-  case MYSQL_TYPE_TINY: case MYSQL_TYPE_SHORT: case MYSQL_TYPE_INT24: case MYSQL_TYPE_YEAR:
-    C.DataType = TORBDataType::Int32;
-    break;
-  case MYSQL_TYPE_LONG:
-    C.DataType = Unsigned ? TORBDataType::Int64 : TORBDataType::Int32;
-    break;
-  case MYSQL_TYPE_LONGLONG:
-    C.DataType = Unsigned ? TORBDataType::UInt64 : TORBDataType::Int64;
-    break;
-  case MYSQL_TYPE_BIT:
-    C.DataType = TORBDataType::Int64;
-    break;
-  case MYSQL_TYPE_FLOAT: case MYSQL_TYPE_DOUBLE:
-    C.DataType = TORBDataType::Double;
-    break;
-  case MYSQL_TYPE_DECIMAL: case MYSQL_TYPE_NEWDECIMAL:
+  case MYSQL_TYPE_TINY:
+  case MYSQL_TYPE_SHORT:
+  case MYSQL_TYPE_INT24:
+  case MYSQL_TYPE_YEAR: C.DataType = TORBDataType::Int32; break;
+  case MYSQL_TYPE_LONG: C.DataType = Unsigned ? TORBDataType::Int64 : TORBDataType::Int32; break;
+  case MYSQL_TYPE_LONGLONG: C.DataType = Unsigned ? TORBDataType::UInt64 : TORBDataType::Int64; break;
+  case MYSQL_TYPE_BIT: C.DataType = TORBDataType::Int64; break;
+  case MYSQL_TYPE_FLOAT:
+  case MYSQL_TYPE_DOUBLE: C.DataType = TORBDataType::Double; break;
+  case MYSQL_TYPE_DECIMAL:
+  case MYSQL_TYPE_NEWDECIMAL:
     C.DataType = TORBDataType::FmtBCD;
     C.Scale = int(F.decimals);
     // The display length counts the sign and the decimal point.
     C.Precision = qBound(1, int(F.length) - (F.decimals > 0 ? 1 : 0) - (Unsigned ? 0 : 1), 64);
     break;
-  case MYSQL_TYPE_DATE: case MYSQL_TYPE_NEWDATE:
-    C.DataType = TORBDataType::Date;
-    break;
-  case MYSQL_TYPE_TIME:
-    C.DataType = TORBDataType::Time;
-    break;
-  case MYSQL_TYPE_DATETIME: case MYSQL_TYPE_TIMESTAMP:
-    C.DataType = TORBDataType::DateTime;
-    break;
-  case MYSQL_TYPE_TINY_BLOB: case MYSQL_TYPE_MEDIUM_BLOB: case MYSQL_TYPE_LONG_BLOB:
-  case MYSQL_TYPE_BLOB:
-    C.DataType = IsBinary(F) ? TORBDataType::Blob : TORBDataType::WideMemo;
-    break;
-  default:  // CHAR, VARCHAR, ENUM, SET, JSON, NULL ...
+  case MYSQL_TYPE_DATE:
+  case MYSQL_TYPE_NEWDATE: C.DataType = TORBDataType::Date; break;
+  case MYSQL_TYPE_TIME: C.DataType = TORBDataType::Time; break;
+  case MYSQL_TYPE_DATETIME:
+  case MYSQL_TYPE_TIMESTAMP: C.DataType = TORBDataType::DateTime; break;
+  case MYSQL_TYPE_TINY_BLOB:
+  case MYSQL_TYPE_MEDIUM_BLOB:
+  case MYSQL_TYPE_LONG_BLOB:
+  case MYSQL_TYPE_BLOB: C.DataType = IsBinary(F) ? TORBDataType::Blob : TORBDataType::WideMemo; break;
+  default: // CHAR, VARCHAR, ENUM, SET, JSON, NULL ...
     if (IsBinary(F) && F.type != MYSQL_TYPE_NULL) {
       C.DataType = TORBDataType::ByteString;
       C.Size = qMax(1, int(F.length));
@@ -72,33 +67,29 @@ TORBColumn ColumnFor(const MYSQL_FIELD &F) {
   return C;
 }
 
-QVariant ValueFor(const TORBColumn &C, enum_field_types AType, const char *AData,
-                  unsigned long ALen) {
+QVariant ValueFor(const TORBColumn &C, enum_field_types AType, const char *AData, unsigned long ALen) {
   if (!AData)
     return {};
   const QByteArray Raw(AData, qsizetype(ALen));
-  if (AType == MYSQL_TYPE_BIT) {  // sent as big-endian bytes, not as digits
+  if (AType == MYSQL_TYPE_BIT) { // sent as big-endian bytes, not as digits
     quint64 V = 0;
     for (char B : Raw)
       V = (V << 8) | quint8(B);
     return qint64(V);
   }
   switch (C.DataType) {
-  case TORBDataType::UInt64:
-    return Raw.toULongLong();
-  case TORBDataType::Int32: case TORBDataType::Int64:
-    return Raw.toLongLong();
-  case TORBDataType::Double:
-    return Raw.toDouble();
-  case TORBDataType::FmtBCD:
-    return QString::fromLatin1(Raw);
+  case TORBDataType::UInt64: return Raw.toULongLong();
+  case TORBDataType::Int32:
+  case TORBDataType::Int64: return Raw.toLongLong();
+  case TORBDataType::Double: return Raw.toDouble();
+  case TORBDataType::FmtBCD: return QString::fromLatin1(Raw);
   case TORBDataType::Date: {
     const QDate D = QDate::fromString(QString::fromLatin1(Raw), QStringLiteral("yyyy-MM-dd"));
-    return D.isValid() ? QVariant(D) : QVariant();  // zero dates read as null
+    return D.isValid() ? QVariant(D) : QVariant(); // zero dates read as null
   }
   case TORBDataType::Time: {
     const QTime T = QTime::fromString(QString::fromLatin1(Raw.left(12)), Qt::ISODateWithMs);
-    return T.isValid() ? QVariant(T) : QVariant();  // beyond 24 h or negative: no time of day
+    return T.isValid() ? QVariant(T) : QVariant(); // beyond 24 h or negative: no time of day
   }
   case TORBDataType::DateTime: {
     QString S = QString::fromLatin1(Raw);
@@ -106,10 +97,9 @@ QVariant ValueFor(const TORBColumn &C, enum_field_types AType, const char *AData
     const QDateTime D = QDateTime::fromString(S.left(23), Qt::ISODateWithMs);
     return D.isValid() ? QVariant(D) : QVariant();
   }
-  case TORBDataType::Blob: case TORBDataType::ByteString:
-    return Raw;
-  default:
-    return QString::fromUtf8(Raw);
+  case TORBDataType::Blob:
+  case TORBDataType::ByteString: return Raw;
+  default: return QString::fromUtf8(Raw);
   }
 }
 // The string literals of a statement as [begin, end) ranges, quotes included. Skips
@@ -128,7 +118,7 @@ QList<QPair<int, int>> StringLiterals(const QString &S) {
           continue;
         }
         if (S[J] == C) {
-          if (J + 1 < N && S[J + 1] == C) {  // doubled quote inside the text
+          if (J + 1 < N && S[J + 1] == C) { // doubled quote inside the text
             J += 2;
             continue;
           }
@@ -208,7 +198,7 @@ void CloudSimFillTable(MYSQL *ADb, TORBMemTable &ATable) {
   if (!Res) {
     if (mysql_field_count(ADb) != 0)
       throw EORBError(DbError(ADb));
-    return;  // no result set (insert, update ...): a table without columns or rows
+    return; // no result set (insert, update ...): a table without columns or rows
   }
   const unsigned N = mysql_num_fields(Res);
   const MYSQL_FIELD *Fields = mysql_fetch_fields(Res);
@@ -279,8 +269,8 @@ bool TCloudSimSql::Connect(QString &AError) {
   // One statement per message; several in one text are refused by the server (no
   // CLIENT_MULTI_STATEMENTS). CLIENT_MULTI_RESULTS lets procedures be called.
   if (!mysql_real_connect(FDb, FHost.toUtf8().constData(), FUser.toUtf8().constData(),
-                          FPassword.toUtf8().constData(), FDatabase.toUtf8().constData(), FPort,
-                          nullptr, CLIENT_MULTI_RESULTS)) {
+                          FPassword.toUtf8().constData(), FDatabase.toUtf8().constData(), FPort, nullptr,
+                          CLIENT_MULTI_RESULTS)) {
     AError = QStringLiteral("MariaDB %1:%2: %3").arg(FHost).arg(FPort).arg(DbError(FDb));
     return false;
   }
@@ -295,8 +285,8 @@ void TCloudSimSql::DrainResults() {
 
 QString TCloudSimSql::ReplyTopic(const QString &ATopic) {
   const QStringList T = ATopic.split('/');
-  if (T.size() != 4 || !T[0].isEmpty() || T[1] != QLatin1String("ORBDB") ||
-      T[2] != QLatin1String("ORBIOT") || T[3].isEmpty())
+  if (T.size() != 4 || !T[0].isEmpty() || T[1] != QLatin1String("ORBDB") || T[2] != QLatin1String("ORBIOT") ||
+      T[3].isEmpty())
     return {};
   return ATopic + QStringLiteral("/retorno");
 }

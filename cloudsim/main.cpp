@@ -23,9 +23,8 @@ int main(int argc, char **argv) {
   }
   if (Options.PrintCredentials) {
     // The three broker profiles, for the broker's password file.
-    std::printf("%s %s\n%s %s\n%s %s\n", ORBDeploy::CloudUser, ORBDeploy::CloudPassword,
-                ORBDeploy::LocalUser, ORBDeploy::LocalPassword, ORBDeploy::AltUser,
-                ORBDeploy::AltPassword);
+    std::printf("%s %s\n%s %s\n%s %s\n", ORBDeploy::CloudUser, ORBDeploy::CloudPassword, ORBDeploy::LocalUser,
+                ORBDeploy::LocalPassword, ORBDeploy::AltUser, ORBDeploy::AltPassword);
     return 0;
   }
   // SIGTERM from the scripts and fixtures ends the loop, so the broker sees a clean goodbye;

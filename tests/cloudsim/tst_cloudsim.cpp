@@ -66,13 +66,12 @@ QImage Photo(const QByteArray &APayload) {
 
 bool IsUtf8(const QByteArray &A) {
   QStringDecoder D(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString Text = D.decode(A);  // decoding happens on the conversion
+  const QString Text = D.decode(A); // decoding happens on the conversion
   return !D.hasError();
 }
 
 QByteArray Registration(const QString &ADevice) {
-  return ("/IoT/" + ADevice + "|" +
-          QDateTime::currentDateTimeUtc().toString("yyyy-MM-ddTHH:mm:ss.zzzZ"))
+  return ("/IoT/" + ADevice + "|" + QDateTime::currentDateTimeUtc().toString("yyyy-MM-ddTHH:mm:ss.zzzZ"))
       .toUtf8();
 }
 
@@ -129,9 +128,8 @@ private slots:
     QCOMPARE(P.exitCode(), exitCode);
     if (args.first() == "--print-credentials") {
       const QString Expected = QString("%1 %2\n%3 %4\n%5 %6\n")
-                                   .arg(ORBDeploy::CloudUser, ORBDeploy::CloudPassword,
-                                        ORBDeploy::LocalUser, ORBDeploy::LocalPassword,
-                                        ORBDeploy::AltUser, ORBDeploy::AltPassword);
+                                   .arg(ORBDeploy::CloudUser, ORBDeploy::CloudPassword, ORBDeploy::LocalUser,
+                                        ORBDeploy::LocalPassword, ORBDeploy::AltUser, ORBDeploy::AltPassword);
       QCOMPARE(QString::fromUtf8(P.readAllStandardOutput()), Expected);
     }
   }
@@ -139,15 +137,21 @@ private slots:
   void retainedTexts_data() {
     QTest::addColumn<QString>("topic");
     QTest::addColumn<QString>("pattern");
-    QTest::newRow("version") << "/App/Torvane/Versao/Windows" << "^2\\.1\\.17\\.95$";
-    QTest::newRow("default model of the default machine") << "/IoT/TC9MYVUY/MODELO" << "^EEJJALB6U2IFK33$";
-    QTest::newRow("INFO of the default machine") << "/IoT/TC9MYVUY/INFO" << "^[^;]+;[^;]*;[^;]+;[^;]+$";
+    QTest::newRow("version") << "/App/Torvane/Versao/Windows"
+                             << "^2\\.1\\.17\\.95$";
+    QTest::newRow("default model of the default machine") << "/IoT/TC9MYVUY/MODELO"
+                                                          << "^EEJJALB6U2IFK33$";
+    QTest::newRow("INFO of the default machine") << "/IoT/TC9MYVUY/INFO"
+                                                 << "^[^;]+;[^;]*;[^;]+;[^;]+$";
     for (const QString &S : KSerials)
-      QTest::addRow("INFO of %s", qPrintable(S)) << "/IoT/" + S + "/INFO" << "^[^;]+;[^;]*;[^;]+;[^;]+$";
+      QTest::addRow("INFO of %s", qPrintable(S)) << "/IoT/" + S + "/INFO"
+                                                 << "^[^;]+;[^;]*;[^;]+;[^;]+$";
     for (const char *K : {"C1", "D1", "HORIMETRO"})
       QTest::addRow("%s of a standard sensor", K) << QString("/IoT/M1000001/") + K << "^\\d+$";
-    QTest::newRow("model of a T serial") << "/IoT/T1000001/MODELO" << "^\\S+$";
-    QTest::newRow("model of a prefix") << "/IoT/PREFIXO/AB" << "^\\S+$";
+    QTest::newRow("model of a T serial") << "/IoT/T1000001/MODELO"
+                                         << "^\\S+$";
+    QTest::newRow("model of a prefix") << "/IoT/PREFIXO/AB"
+                                       << "^\\S+$";
   }
 
   void retainedTexts() {
@@ -167,12 +171,22 @@ private slots:
   void layoutAndPhotoByKind_data() {
     QTest::addColumn<QString>("layoutTopic");
     QTest::addColumn<QString>("photoTopic");
-    QTest::addColumn<QString>("modelTopic");  // where the model id comes from, if any
-    QTest::newRow("per serial") << "/IoT/P1000001/LAYOUT" << "/IoT/P1000001/FOTO" << "";
-    QTest::newRow("standard sensor") << "/MODELO/EEJJALB6U2IFK33/LAYOUT" << "/IoT/M1000001/FOTO" << "";
-    QTest::newRow("model named per serial") << "/MODELO/<m>/LAYOUT" << "/MODELO/<m>/FOTO" << "/IoT/T1000001/MODELO";
-    QTest::newRow("model named per prefix") << "/MODELO/<m>/LAYOUT" << "/MODELO/<m>/FOTO" << "/IoT/PREFIXO/AB";
-    QTest::newRow("default machine") << "/MODELO/<m>/LAYOUT" << "/MODELO/<m>/FOTO" << "/IoT/TC9MYVUY/MODELO";
+    QTest::addColumn<QString>("modelTopic"); // where the model id comes from, if any
+    QTest::newRow("per serial") << "/IoT/P1000001/LAYOUT"
+                                << "/IoT/P1000001/FOTO"
+                                << "";
+    QTest::newRow("standard sensor") << "/MODELO/EEJJALB6U2IFK33/LAYOUT"
+                                     << "/IoT/M1000001/FOTO"
+                                     << "";
+    QTest::newRow("model named per serial") << "/MODELO/<m>/LAYOUT"
+                                            << "/MODELO/<m>/FOTO"
+                                            << "/IoT/T1000001/MODELO";
+    QTest::newRow("model named per prefix") << "/MODELO/<m>/LAYOUT"
+                                            << "/MODELO/<m>/FOTO"
+                                            << "/IoT/PREFIXO/AB";
+    QTest::newRow("default machine") << "/MODELO/<m>/LAYOUT"
+                                     << "/MODELO/<m>/FOTO"
+                                     << "/IoT/TC9MYVUY/MODELO";
   }
 
   void layoutAndPhotoByKind() {
@@ -259,12 +273,14 @@ private slots:
     QVERIFY(FProbe->Subscribe(Dados));
     QVERIFY(FProbe->Publish("/IoT/" + serial + "/GET", key));
     const QRegularExpression Re(answer);
-    QVERIFY(ORBWaitUntil([&] {
-      for (const auto &M : FProbe->On(Dados))
-        if (Re.match(QString::fromUtf8(M.Payload)).hasMatch())
-          return true;
-      return false;
-    }, 3000));
+    QVERIFY(ORBWaitUntil(
+        [&] {
+          for (const auto &M : FProbe->On(Dados))
+            if (Re.match(QString::fromUtf8(M.Payload)).hasMatch())
+              return true;
+          return false;
+        },
+        3000));
   }
 
   void tokenLinesRecorded() {
@@ -288,10 +304,12 @@ private slots:
     for (const QString &S : KSerials) {
       QString LayoutTopic = "/IoT/" + S + "/LAYOUT";
       if (S.startsWith('T') || S.startsWith('A'))
-        LayoutTopic = "/MODELO/" + QString::fromUtf8(Retained(*FProbe, S.startsWith('T') ? "/IoT/" + S + "/MODELO"
-                                                                                           : "/IoT/PREFIXO/" + S.left(2))) + "/LAYOUT";
+        LayoutTopic = "/MODELO/" +
+                      QString::fromUtf8(Retained(*FProbe, S.startsWith('T') ? "/IoT/" + S + "/MODELO"
+                                                                            : "/IoT/PREFIXO/" + S.left(2))) +
+                      "/LAYOUT";
       else if (!S.startsWith('P'))
-        continue;  // the default layout has no alarm block
+        continue; // the default layout has no alarm block
       for (const QString &Item : QString::fromUtf8(Retained(*FProbe, LayoutTopic)).split('|'))
         if (Item.section(';', 3, 3) == "6")
           Queue = Item.section(';', 1, 1);
@@ -338,32 +356,36 @@ private slots:
 
   void failureMalformed() {
     QStringList Args = DefaultArgs();
-    Args << "--failure" << "malformed";
+    Args << "--failure"
+         << "malformed";
     Args[Args.indexOf("200")] = "400";
     QVERIFY(Restart(Args));
     QVERIFY(FProbe->Subscribe("/IoT/#"));
     QVERIFY(FProbe->Subscribe("/MODELO/#"));
     QVERIFY(FProbe->Publish("/IoT/M1000001/SUBSCRIBE", Registration("MALF"), true, 1));
     auto Seen = [&](const std::function<bool(const TORBTestProbe::TMsg &)> &APred) {
-      return ORBWaitUntil([&] {
-        for (const auto &M : FProbe->Messages)
-          if (APred(M))
-            return true;
-        return false;
-      }, 10000);
+      return ORBWaitUntil(
+          [&] {
+            for (const auto &M : FProbe->Messages)
+              if (APred(M))
+                return true;
+            return false;
+          },
+          10000);
     };
     QVERIFY2(Seen([](const auto &M) { return !IsUtf8(M.Payload); }), "no payload that is not UTF-8");
-    QVERIFY2(Seen([](const auto &M) {
-               return M.Topic == "/IoT/MALF" && M.Payload.split('|').size() < 3;
-             }), "no device line with missing fields");
+    QVERIFY2(Seen([](const auto &M) { return M.Topic == "/IoT/MALF" && M.Payload.split('|').size() < 3; }),
+             "no device line with missing fields");
     QVERIFY2(Seen([](const auto &M) {
                return M.Topic.endsWith("/FOTO") && !M.Payload.contains('@') && Photo(M.Payload).isNull();
-             }), "no FOTO that decodes to bytes that are no picture");
+             }),
+             "no FOTO that decodes to bytes that are no picture");
     QVERIFY2(Seen([](const auto &M) { return M.Topic.endsWith("/FOTO") && M.Payload.contains('@'); }),
              "no FOTO with bad Base64");
     QVERIFY2(Seen([](const auto &M) {
                return M.Topic.endsWith("/LAYOUT") && !LayoutProblem(QString::fromUtf8(M.Payload)).isEmpty();
-             }), "no garbage LAYOUT");
+             }),
+             "no garbage LAYOUT");
     // The good content stays retained for a newcomer.
     TORBTestProbe Late;
     QVERIFY(Late.Connect());
@@ -394,13 +416,15 @@ private slots:
     QVERIFY(After.Connect());
     QVERIFY(After.Subscribe("/IoT/+/INFO"));
     QSet<QString> New;
-    QVERIFY(ORBWaitUntil([&] {
-      for (const auto &M : After.Messages)
-        if (!Known.contains(M.Topic))
-          New.insert(M.Topic);
-      After.Messages.clear();
-      return New.size() >= 2999;  // the default machine was there before
-    }, 20000));
+    QVERIFY(ORBWaitUntil(
+        [&] {
+          for (const auto &M : After.Messages)
+            if (!Known.contains(M.Topic))
+              New.insert(M.Topic);
+          After.Messages.clear();
+          return New.size() >= 2999; // the default machine was there before
+        },
+        20000));
   }
 };
 

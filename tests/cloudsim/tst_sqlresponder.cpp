@@ -10,32 +10,47 @@
 #include <memory>
 
 namespace {
-QString Lit(const QString &A) { return "'" + QString(A).replace("'", "''") + "'"; }
+QString Lit(const QString &A) {
+  return "'" + QString(A).replace("'", "''") + "'";
+}
 
-QString Lines(const QStringList &ALines) { return ALines.join("\r\n") + "\r\n"; }
+QString Lines(const QStringList &ALines) {
+  return ALines.join("\r\n") + "\r\n";
+}
 
 // The client's statements, as it builds them.
 QString HistoryQuery(const QString &ASerial) {
-  return Lines({"select", "  TManutencaoHist.TSensor_Id,", "  TManutencaoHist.TManutencaoHist_Id,",
-                "  TManutencaoHist.TEquipamentoManutencao_Id,",
-                "  TEquipamentoManutencao.TEquipamentoManutencao_Titulo,",
-                "  TFuncionario.TFuncionario_Nome,", "  TFuncionario.TFuncionario_Apelido,",
-                "  TManutencaoHist.TManutencaoHist_DataIni,", "  TManutencaoHist.TManutencaoHist_DataFim",
-                "from", "  TManutencaoHist", "  join TEquipamentoManutencao on",
-                "    TManutencaoHist.TEquipamentoManutencao_Id = TEquipamentoManutencao.TEquipamentoManutencao_Id",
-                "  left join TFuncionario on",
-                "    TManutencaoHist.TFuncionario_Id = TFuncionario.TFuncionario_Id", "", "where",
-                "  TManutencaoHist.TSensor_Id = " + Lit(ASerial), "order by",
-                "  TManutencaoHist.TManutencaoHist_DataIni desc", "limit 10"});
+  return Lines(
+      {"select",
+       "  TManutencaoHist.TSensor_Id,",
+       "  TManutencaoHist.TManutencaoHist_Id,",
+       "  TManutencaoHist.TEquipamentoManutencao_Id,",
+       "  TEquipamentoManutencao.TEquipamentoManutencao_Titulo,",
+       "  TFuncionario.TFuncionario_Nome,",
+       "  TFuncionario.TFuncionario_Apelido,",
+       "  TManutencaoHist.TManutencaoHist_DataIni,",
+       "  TManutencaoHist.TManutencaoHist_DataFim",
+       "from",
+       "  TManutencaoHist",
+       "  join TEquipamentoManutencao on",
+       "    TManutencaoHist.TEquipamentoManutencao_Id = TEquipamentoManutencao.TEquipamentoManutencao_Id",
+       "  left join TFuncionario on",
+       "    TManutencaoHist.TFuncionario_Id = TFuncionario.TFuncionario_Id",
+       "",
+       "where",
+       "  TManutencaoHist.TSensor_Id = " + Lit(ASerial),
+       "order by",
+       "  TManutencaoHist.TManutencaoHist_DataIni desc",
+       "limit 10"});
 }
 
 QString MaintainersQuery(const QString &ASerial) {
   return Lines({"select", " TEquipamento.TSensor_Id,", " TFuncionario.TFuncionario_Id,",
                 " TFuncionario.TFuncionario_Nome,", " TFuncionario.TFuncionario_Apelido,",
-                " TFuncionario.TFuncionario_Identificacao", "from", "  TEquipamento",
-                "  join TUsuario on", "    TEquipamento.TUsuario_Id = TUsuario.TUsuario_Id",
-                "  join TFuncionario on", "    TUsuario.TUsuario_Id = TFuncionario.TUsuario_Id",
-                "where", "  TEquipamento.TSensor_Id = " + Lit(ASerial)});
+                " TFuncionario.TFuncionario_Identificacao", "from", "  TEquipamento", "  join TUsuario on",
+                "    TEquipamento.TUsuario_Id = TUsuario.TUsuario_Id", "  join TFuncionario on",
+                "    TUsuario.TUsuario_Id = TFuncionario.TUsuario_Id", "where",
+                "  TEquipamento.TSensor_Id = " + Lit(ASerial)});
 }
 
 QString AlarmQuery(const QString &ASerial, int AIndex) {
@@ -47,43 +62,72 @@ QString AlarmQuery(const QString &ASerial, int AIndex) {
 }
 
 QString ScheduleQuery(const QString &ASerial) {
-  return Lines({"select", "  TEquipamento.TSensor_Id,", "  TEquipamentoManutencao.TEquipamentoManutencao_Id,",
+  return Lines({"select",
+                "  TEquipamento.TSensor_Id,",
+                "  TEquipamentoManutencao.TEquipamentoManutencao_Id,",
                 "  TEquipamentoManutencao.TEquipamentoManutencao_Descricao,",
                 " \tTEquipamentoManutencao.TEquipamentoManutencao_Titulo,",
                 "\tTEquipamentoManutencao.TEquipamentoManutencao_Tipo,",
                 "  TEquipamentoManutencao.TEquipamentoManutencao_Qtde,",
-                "  cast(null as datetime) as DtAproxProximaManutencao,", "        (",
+                "  cast(null as datetime) as DtAproxProximaManutencao,",
+                "        (",
                 "\t\t      select   cast(TManutencaoHist.TManutencaoHist_DataFim as date)",
                 "\t\t      from\t    TManutencaoHist",
-                "        where\t   (TManutencaoHist.TEquipamentoManutencao_Id = TEquipamentoManutencao.TEquipamentoManutencao_Id)",
-                "\t\t      order by TManutencaoHist.TManutencaoHist_DataFim desc", "\t\t      limit 1",
-                "        ) as DtUltimaManutencao,", "        (", "\t\t      select   count(*)",
+                "        where\t   (TManutencaoHist.TEquipamentoManutencao_Id = "
+                "TEquipamentoManutencao.TEquipamentoManutencao_Id)",
+                "\t\t      order by TManutencaoHist.TManutencaoHist_DataFim desc",
+                "\t\t      limit 1",
+                "        ) as DtUltimaManutencao,",
+                "        (",
+                "\t\t      select   count(*)",
                 "\t\t      from\t    TConsDiaria",
                 "\t\t      where\t   (TConsDiaria.TConsDiaria_Data >= DATE_SUB(NOW(), INTERVAL 30 DAY)) and",
                 "\t\t\t\t             (TConsDiaria.TSensor_Id = TEquipamento.TSensor_Id)",
-                "        ) as QtdeMediaDias,", "        (",
+                "        ) as QtdeMediaDias,",
+                "        (",
                 "\t\t      select   avg(TConsDiaria.TConsDiaria_TempoTrabalho)",
                 "\t\t      from\t    TConsDiaria",
                 "\t\t      where\t   (TConsDiaria.TConsDiaria_Data >= DATE_SUB(NOW(), INTERVAL 30 DAY)) and",
                 "\t\t\t\t             (TConsDiaria.TSensor_Id = TEquipamento.TSensor_Id)",
-                "        ) as QtdeMediaHoras", "from\t   TEquipamentoManutencao",
+                "        ) as QtdeMediaHoras",
+                "from\t   TEquipamentoManutencao",
                 "\t\t      inner join TEquipamento on",
                 "\t\t      (TEquipamentoManutencao.TEquipamento_Id = TEquipamento.TEquipamento_Id)",
                 "where\t  (TEquipamento.TSensor_Id = " + Lit(ASerial) + ")"});
 }
 
 QString HistoryInsert(const QString &AId, const QString &ASerial, const QString &AObs) {
-  return Lines({"insert into TManutencaoHist(", "  TManutencaoHist_Id,", "  TSensor_Id,",
-                "  TEquipamentoManutencao_Id,", "  TFuncionario_Id,", "  TManutencaoHist_DataIni,",
-                "  TManutencaoHist_DataFim,", "  TManutencaoHist_Obs,", "  TManutencaoHist_Horimetro",
-                ")values(", "  " + Lit(AId) + ",", "  " + Lit(ASerial) + ",",
-                "  " + Lit("EQ-" + ASerial + "-M1") + ",", "  " + Lit("F1") + ",",
-                "  STR_TO_DATE('09-28-2023 14:05:07','%m-%d-%Y %H:%i:%s'),",
-                "  STR_TO_DATE('09-28-2023 15:35:00','%m-%d-%Y %H:%i:%s'),", "  " + Lit(AObs) + ",",
-                "  coalesce((", "    select", "      VALOR", "    from", "      iot", "    where",
-                "          iot.SENSOR = " + Lit(ASerial),
-                "      and iot.TOPICO = (" + Lit("/IoT/") + " + " + Lit(ASerial) + " + " + Lit("/HORIMETRO") + ")",
-                "    order by", "      iot.DATA desc", "    limit 1", "  ),0)", ")"});
+  return Lines(
+      {"insert into TManutencaoHist(",
+       "  TManutencaoHist_Id,",
+       "  TSensor_Id,",
+       "  TEquipamentoManutencao_Id,",
+       "  TFuncionario_Id,",
+       "  TManutencaoHist_DataIni,",
+       "  TManutencaoHist_DataFim,",
+       "  TManutencaoHist_Obs,",
+       "  TManutencaoHist_Horimetro",
+       ")values(",
+       "  " + Lit(AId) + ",",
+       "  " + Lit(ASerial) + ",",
+       "  " + Lit("EQ-" + ASerial + "-M1") + ",",
+       "  " + Lit("F1") + ",",
+       "  STR_TO_DATE('09-28-2023 14:05:07','%m-%d-%Y %H:%i:%s'),",
+       "  STR_TO_DATE('09-28-2023 15:35:00','%m-%d-%Y %H:%i:%s'),",
+       "  " + Lit(AObs) + ",",
+       "  coalesce((",
+       "    select",
+       "      VALOR",
+       "    from",
+       "      iot",
+       "    where",
+       "          iot.SENSOR = " + Lit(ASerial),
+       "      and iot.TOPICO = (" + Lit("/IoT/") + " + " + Lit(ASerial) + " + " + Lit("/HORIMETRO") + ")",
+       "    order by",
+       "      iot.DATA desc",
+       "    limit 1",
+       "  ),0)",
+       ")"});
 }
 
 QString PhotoInsert(const QString &AHist, const QString &AKey) {
@@ -194,8 +238,7 @@ private slots:
     QCOMPARE(T.Value("TManutencaoHist_Id").toString(), QString("EQ-TC9MYVUY-H3"));
     QCOMPARE(T.Value("TEquipamentoManutencao_Titulo").toString(), QString("Troca de óleo"));
     QCOMPARE(T.Value("TFuncionario_Nome").toString(), QString("Ana O'Brien"));
-    QCOMPARE(T.Value("TManutencaoHist_DataIni").toDateTime(),
-             QDateTime(QDate(2026, 11, 20), QTime(7, 15)));
+    QCOMPARE(T.Value("TManutencaoHist_DataIni").toDateTime(), QDateTime(QDate(2026, 11, 20), QTime(7, 15)));
   }
 
   void columnTypes_data() {
@@ -266,8 +309,8 @@ private slots:
     QFETCH(QByteArray, statement);
     const QByteArray Reply = Ask(statement);
     QVERIFY2(Reply.startsWith("[FireDAC]"), Reply.constData());
-    QVERIFY(Reply.size() > 10);  // the database's message follows
-    QVERIFY(!Db("select count(*) from iot").startsWith("ERROR"));  // nothing was dropped
+    QVERIFY(Reply.size() > 10);                                   // the database's message follows
+    QVERIFY(!Db("select count(*) from iot").startsWith("ERROR")); // nothing was dropped
   }
 
   void insertsAnswerAnEmptyResult() {
@@ -278,7 +321,8 @@ private slots:
     TORBFDTransport::ConvertFromString(T, QString::fromUtf8(Reply));
     QCOMPARE(T.RecordCount(), 0);
     QCOMPARE(T.FieldCount(), 0);
-    QCOMPARE(Db("select TManutencaoHist_Id from TManutencaoHistFoto where TManutencaoHistFoto_Id = 'FOTOKEY0000002'"),
+    QCOMPARE(Db("select TManutencaoHist_Id from TManutencaoHistFoto where TManutencaoHistFoto_Id = "
+                "'FOTOKEY0000002'"),
              QString("EQ-TC9MYVUY-H2"));
   }
 
@@ -294,7 +338,8 @@ private slots:
     QCOMPARE(Db("select TManutencaoHist_Horimetro, TManutencaoHist_DataIni from TManutencaoHist "
                 "where TManutencaoHist_Id = 'HISTNEW0000001'"),
              QString("1302\t2023-09-28 14:05:07"));
-    QCOMPARE(Db("select hex(TManutencaoHist_Obs) from TManutencaoHist where TManutencaoHist_Id = 'HISTNEW0000001'"),
+    QCOMPARE(Db("select hex(TManutencaoHist_Obs) from TManutencaoHist where TManutencaoHist_Id = "
+                "'HISTNEW0000001'"),
              QString::fromLatin1(Obs.toUtf8().toHex().toUpper()));
   }
 

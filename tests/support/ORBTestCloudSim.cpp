@@ -24,9 +24,13 @@ TORBTestCloudSim::~TORBTestCloudSim() {
   delete FDir;
 }
 
-QString TORBTestCloudSim::TokenLogPath() const { return FDir->filePath(QStringLiteral("tokens.log")); }
+QString TORBTestCloudSim::TokenLogPath() const {
+  return FDir->filePath(QStringLiteral("tokens.log"));
+}
 
-bool TORBTestCloudSim::Running() const { return FProc && FProc->state() == QProcess::Running; }
+bool TORBTestCloudSim::Running() const {
+  return FProc && FProc->state() == QProcess::Running;
+}
 
 bool TORBTestCloudSim::Start(int AMs) {
   if (Running())
@@ -41,8 +45,9 @@ bool TORBTestCloudSim::Start(int AMs) {
   FLines.clear();
   FPartial.clear();
   FProc->setProcessChannelMode(QProcess::MergedChannels);
-  QStringList Args{QStringLiteral("--host"), Broker.Host(), QStringLiteral("--port"),
-                   QString::number(Broker.Port()), QStringLiteral("--token-log"), TokenLogPath()};
+  QStringList Args{QStringLiteral("--host"),      Broker.Host(),
+                   QStringLiteral("--port"),      QString::number(Broker.Port()),
+                   QStringLiteral("--token-log"), TokenLogPath()};
   Args << FArgs;
   FProc->start(QStringLiteral(ORB_CLOUDSIM_PATH), Args);
   if (!FProc->waitForStarted(5000)) {
@@ -60,7 +65,7 @@ bool TORBTestCloudSim::Start(int AMs) {
 void TORBTestCloudSim::Stop() {
   if (!FProc || FProc->state() == QProcess::NotRunning)
     return;
-  FProc->terminate();  // the simulator says goodbye to the broker on SIGTERM
+  FProc->terminate(); // the simulator says goodbye to the broker on SIGTERM
   if (!FProc->waitForFinished(5000)) {
     FProc->kill();
     FProc->waitForFinished(5000);

@@ -47,20 +47,25 @@ TORBTestMariaDB::TORBTestMariaDB() {
     Stop();
 }
 
-QString TORBTestMariaDB::Socket() const { return FDir->filePath(QStringLiteral("db.sock")); }
+QString TORBTestMariaDB::Socket() const {
+  return FDir->filePath(QStringLiteral("db.sock"));
+}
 
 QString TORBTestMariaDB::Spec() const {
   return QStringLiteral("127.0.0.1:%1:%2:%3:%4").arg(FPort).arg(User(), Password(), Database());
 }
 
-bool TORBTestMariaDB::Running() const { return FProc && FProc->state() == QProcess::Running; }
+bool TORBTestMariaDB::Running() const {
+  return FProc && FProc->state() == QProcess::Running;
+}
 
 bool TORBTestMariaDB::Client(const QStringList &AArgs, const QByteArray &AInput, QString *AOutput) {
   QProcess P;
   P.start(QStringLiteral("mariadb"),
           QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--protocol=socket"),
                       QStringLiteral("--socket=") + Socket(), QStringLiteral("-uroot"),
-                      QStringLiteral("--batch"), QStringLiteral("--skip-column-names")} + AArgs);
+                      QStringLiteral("--batch"), QStringLiteral("--skip-column-names")} +
+              AArgs);
   if (!P.waitForStarted(5000)) {
     FError = QStringLiteral("mariadb client: ") + P.errorString();
     return false;
@@ -106,26 +111,24 @@ bool TORBTestMariaDB::Start() {
                 QStringLiteral("--pid-file=") + FDir->filePath(QStringLiteral("db.pid")),
                 QStringLiteral("--character-set-server=utf8mb4"),
                 QStringLiteral("--collation-server=utf8mb4_general_ci"),
-                QStringLiteral("--innodb-buffer-pool-size=16M"),
-                QStringLiteral("--skip-log-bin")});
+                QStringLiteral("--innodb-buffer-pool-size=16M"), QStringLiteral("--skip-log-bin")});
   if (!FProc->waitForStarted(10000)) {
     FError = QStringLiteral("mariadbd: ") + FProc->errorString();
     return false;
   }
-  const bool Up = ORBWaitUntil(
-      [this] { return !Running() || QFileInfo::exists(Socket()); },  // listens once it exists
-      60000);
+  const bool Up =
+      ORBWaitUntil([this] { return !Running() || QFileInfo::exists(Socket()); }, // listens once it exists
+                   60000);
   if (!Up || !Running()) {
     QFile Log(FDir->filePath(QStringLiteral("mariadb.log")));
     Log.open(QIODevice::ReadOnly);
     FError = QStringLiteral("mariadbd did not start: ") + QString::fromUtf8(Log.readAll().right(2000));
     return false;
   }
-  const QString Setup =
-      QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4;\n"
-                     "CREATE USER '%2'@'127.0.0.1' IDENTIFIED BY '%3';\n"
-                     "GRANT ALL PRIVILEGES ON %1.* TO '%2'@'127.0.0.1';\n")
-          .arg(Database(), User(), Password());
+  const QString Setup = QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4;\n"
+                                       "CREATE USER '%2'@'127.0.0.1' IDENTIFIED BY '%3';\n"
+                                       "GRANT ALL PRIVILEGES ON %1.* TO '%2'@'127.0.0.1';\n")
+                            .arg(Database(), User(), Password());
   return Client({}, Setup.toUtf8(), nullptr) &&
          Client({Database()}, ReadSource("cloudsim/sql/schema.sql"), nullptr) &&
          Client({Database()}, ReadSource("cloudsim/sql/seed.sql"), nullptr);
@@ -134,7 +137,7 @@ bool TORBTestMariaDB::Start() {
 void TORBTestMariaDB::Stop() {
   if (!FProc || FProc->state() == QProcess::NotRunning)
     return;
-  FProc->terminate();  // a clean shutdown is quick on an almost empty server
+  FProc->terminate(); // a clean shutdown is quick on an almost empty server
   if (!FProc->waitForFinished(20000)) {
     FProc->kill();
     FProc->waitForFinished(5000);

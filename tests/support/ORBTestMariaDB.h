@@ -9,7 +9,7 @@ class QTemporaryDir;
 
 class TORBTestMariaDB {
 public:
-  static TORBTestMariaDB &Instance();  // QVERIFY2(Instance().Running(), Instance().ErrorText())
+  static TORBTestMariaDB &Instance(); // QVERIFY2(Instance().Running(), Instance().ErrorText())
 
   bool Running() const;
   int Port() const { return FPort; }
