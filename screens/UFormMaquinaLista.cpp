@@ -241,6 +241,9 @@ void TFormMaquinaLista::DoPaintPirulito() {
       TRecLight *lamp = col->Lampada(TORBLampada(l));
       if (lamp->FillColor() == ORBLampadaOff(TORBLampada(l), !FEscuro))
         lamp->SetFillColor(ORBLampadaOff(TORBLampada(l), FEscuro));
+      // The stored off colour follows the scheme too: the list is built before the scheme is
+      // applied at start, and a lamp switched off later must not show the other scheme.
+      lamp->ColorOff = ORBLampadaOff(TORBLampada(l), FEscuro);
     }
   }
 }

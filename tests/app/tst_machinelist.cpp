@@ -246,7 +246,11 @@ private slots:
     FJanela->LayoutEscuro();
     QCOMPARE(Lamp("S2", TORBLampada::Vermelho)->FillColor(), ORBLampadaOff(TORBLampada::Vermelho, true));
     QCOMPARE(Lamp("S2", TORBLampada::Verde)->FillColor(), ORBLampadaOn(TORBLampada::Verde));
-    QCOMPARE(Lamp("S2", TORBLampada::Vermelho)->ColorOff, ORBLampadaOff(TORBLampada::Vermelho, false));
+    // A lamp that goes dark after the switch shows the dark scheme's off colour.
+    QCOMPARE(Lamp("S2", TORBLampada::Vermelho)->ColorOff, ORBLampadaOff(TORBLampada::Vermelho, true));
+    Maq("S2")->SetStatus(QStringLiteral("OFFLINE"));
+    Lista()->DoRefreshInfo(QStringLiteral("S2"));
+    QTRY_COMPARE(Lamp("S2", TORBLampada::Verde)->FillColor(), ORBLampadaOff(TORBLampada::Verde, true));
     QCOMPARE(FJanela->rtgToolBarFundo->Cor(), ORBCor(TORBCor::ToolBar, true));
     QCOMPARE(Lista()->RecPesquisar->Cor(), ORBCor(TORBCor::ListaFundo, true));
     QCOMPARE(Lista()->ACTIVE->Cor(), ORBCor(TORBCor::FiltroNormal, true));
