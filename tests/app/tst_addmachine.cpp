@@ -6,6 +6,7 @@
 #include "ORBFMXMensagemToast.h"
 #include "ORBLanguage.h"
 #include "ORBTestBroker.h"
+#include "ORBTestJanela.h"
 #include "UDM.h"
 #include "UFormMaquinaAdicionar.h"
 #include "UFormMaquinaLista.h"
@@ -43,10 +44,8 @@ class TstAddMachine : public QObject {
         FJanela->tbcPrincipal->GetFormInMemory(TFormMaquinaAdicionar::staticMetaObject));
     if (!tela)
       return nullptr;
-    for (QObject *o : ORBOpenPopups(tela->layPrincipal))
-      if (auto *d = qobject_cast<TORBFMXDialog *>(o); d && d->IsShowMsg())
-        return d;
-    return nullptr;
+    const auto abertos = ORBDialogosAbertos(tela->layPrincipal);
+    return abertos.isEmpty() ? nullptr : abertos.first();
   }
   // Opens the add screen with the toolbar button and types ATexto into the card.
   void Digitar(const QString &ATexto, bool AConfirmar = true) {
@@ -76,11 +75,7 @@ private slots:
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(TORBTestBroker::Instance().Running());
     FDM = new TDataModulePrincipal(nullptr, FDir.filePath(QStringLiteral("maq.xml")));
-    QSettings ini(FDir.filePath(QStringLiteral("t.ini")), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Settings/Theme"), QStringLiteral("False"));
-    ini.sync();
-    FJanela = new TFormPrincipal(FDir.filePath(QStringLiteral("t.ini")));
-    FJanela->show();
+    FJanela = ORBNovaJanela(FDir.filePath(QStringLiteral("t.ini")), false);
     TORBTestBroker::Instance().Configure(*FDM->MQTTClient);
     FDM->Conectar();
     QTRY_VERIFY_WITH_TIMEOUT(FDM->MQTTClient->IsConnected(), 5000);

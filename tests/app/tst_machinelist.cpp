@@ -6,6 +6,7 @@
 #include "ORBPalette.h"
 #include "ORBRecLight.h"
 #include "ORBTestBroker.h"
+#include "ORBTestJanela.h"
 #include "UDM.h"
 #include "UFormMaquinaLista.h"
 #include "UFormPrincipal.h"
@@ -34,13 +35,6 @@ void Digitar(QWidget *AWidget, const QString &ATexto) {
     QTest::sendKeyEvent(QTest::Click, AWidget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-QList<TORBFMXDialog *> DialogosAbertos(QWidget *AOwner) {
-  QList<TORBFMXDialog *> r;
-  for (QObject *o : ORBOpenPopups(AOwner))
-    if (auto *d = qobject_cast<TORBFMXDialog *>(o); d && d->IsShowMsg())
-      r.append(d);
-  return r;
-}
 } // namespace
 
 class TstMachineList : public QObject {
@@ -76,11 +70,7 @@ private slots:
       m->SetNome(QString::fromUtf8(d.Nome));
       FDM->MaquinaAdicionar(m);
     }
-    QSettings ini(FDir.filePath(QStringLiteral("t.ini")), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Settings/Theme"), QStringLiteral("False"));
-    ini.sync();
-    FJanela = new TFormPrincipal(FDir.filePath(QStringLiteral("t.ini")));
-    FJanela->show();
+    FJanela = ORBNovaJanela(FDir.filePath(QStringLiteral("t.ini")), false);
     QVERIFY(Lista());
   }
 
@@ -268,7 +258,7 @@ private slots:
     QVERIFY(Lista()->ttimerDelete->isActive());
     QTest::mouseClick(item->Card()->Pirulito(), Qt::LeftButton);
     QVERIFY(!item->DeleteVisivel());
-    QVERIFY(DialogosAbertos(FJanela->layMain).isEmpty());
+    QVERIFY(ORBDialogosAbertos(FJanela->layMain).isEmpty());
   }
 
   // Delete: lamp column -> icon -> confirmation -> gone locally and DELETE on the token topic.
@@ -287,7 +277,7 @@ private slots:
       QTest::mouseClick(item->Card()->Pirulito(), Qt::LeftButton);
       QVERIFY(item->DeleteVisivel());
       QTest::mouseClick(item->Delete(), Qt::LeftButton);
-      const auto abertos = DialogosAbertos(FJanela->layMain);
+      const auto abertos = ORBDialogosAbertos(FJanela->layMain);
       QCOMPARE(abertos.size(), 1);
       TORBFMXDialog *d = abertos.first();
       QCOMPARE(d->TitleLabel()->text(), QStringLiteral("Delete"));

@@ -9,6 +9,7 @@
 #include "ORBLanguage.h"
 #include "ORBPalette.h"
 #include "ORBTestBroker.h"
+#include "ORBTestJanela.h"
 #include "ORBTopicos.h"
 #include "UDM.h"
 #include "UFormMaquinaAdicionar.h"
@@ -36,13 +37,6 @@ public:
 };
 
 namespace {
-QList<TORBFMXDialog *> DialogosAbertos(QWidget *AOwner) {
-  QList<TORBFMXDialog *> r;
-  for (QObject *o : ORBOpenPopups(AOwner))
-    if (auto *d = qobject_cast<TORBFMXDialog *>(o); d && d->IsShowMsg())
-      r.append(d);
-  return r;
-}
 
 // A tap through the window, so that hit testing (and the overlay) decides who gets it.
 void Tocar(QWidget *AWidget) {
@@ -78,12 +72,8 @@ private slots:
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(TORBTestBroker::Instance().Running());
     FDM = new TDataModulePrincipal(nullptr, FDir.filePath(QStringLiteral("maq.xml")));
-    QSettings ini(FDir.filePath(QStringLiteral("t.ini")), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Settings/Theme"), QStringLiteral("True"));
-    ini.sync();
-    FJanela = new TFormPrincipal(FDir.filePath(QStringLiteral("t.ini")));
+    FJanela = ORBNovaJanela(FDir.filePath(QStringLiteral("t.ini")), true);
     QVERIFY(FJanela->FEscuro);
-    FJanela->show();
     QVERIFY(QTest::qWaitForWindowExposed(FJanela));
   }
 
@@ -199,14 +189,14 @@ private slots:
     TORBLanguageManager::Instance().SetCurrentLanguage(idioma);
     // The key reaches the window from wherever the focus is (here the search box).
     QTest::keyClick(qobject_cast<TFormMaquinaLista *>(Atual())->edtPesquisar, Qt::Key_Back);
-    auto abertos = DialogosAbertos(FJanela->layMain);
+    auto abertos = ORBDialogosAbertos(FJanela->layMain);
     QCOMPARE(abertos.size(), 1);
     TORBFMXDialog *d = abertos.first();
     QCOMPARE(d->TitleLabel()->text(), titulo);
     QCOMPARE(d->TextLabel()->text(), texto);
     // Back again while the question shows: nothing removed, no second question.
     QTest::keyClick(FJanela, Qt::Key_Escape);
-    QCOMPARE(DialogosAbertos(FJanela->layMain), abertos);
+    QCOMPARE(ORBDialogosAbertos(FJanela->layMain), abertos);
     QSignalSpy saida(qApp, &QCoreApplication::aboutToQuit);
     QTest::mouseClick(d->Button(btCancel), Qt::LeftButton);
     QTRY_VERIFY(!d->IsShowMsg());
@@ -222,7 +212,7 @@ private slots:
       delete d;
     QTest::keyClick(FJanela, Qt::Key_Escape);
     QVERIFY(NaLista());
-    QVERIFY(DialogosAbertos(FJanela->layMain).isEmpty());
+    QVERIFY(ORBDialogosAbertos(FJanela->layMain).isEmpty());
     FJanela->IrParaMaquinaAdicionar();
     QTest::keyClick(FJanela->layMain->findChild<TORBFMXInputDialog *>()->Edit(), Qt::Key_Escape);
     QTRY_VERIFY(FJanela->layMain->findChildren<TORBFMXInputDialog *>().isEmpty()); // the card went first
@@ -238,7 +228,7 @@ private slots:
     QCOMPARE(FJanela->txtVersaoData->text(), QString::fromLatin1(VersaoAplicativoData));
     QTest::keyClick(FJanela, Qt::Key_Back);
     QVERIFY(!FJanela->DrawerAberto());
-    QVERIFY(DialogosAbertos(FJanela->layMain).isEmpty());
+    QVERIFY(ORBDialogosAbertos(FJanela->layMain).isEmpty());
     QTRY_VERIFY(FJanela->mtwPrincipal->isHidden());
     // The "Machines" entry opens the list and closes the drawer.
     FJanela->IrParaMaquinaAdicionar();
@@ -255,7 +245,7 @@ private slots:
     QVERIFY(!ORBOpenPopups(FJanela->layMain).isEmpty());
     QTest::keyClick(FJanela, Qt::Key_Back);
     QVERIFY(ORBOpenPopups(FJanela->layMain).isEmpty());
-    QVERIFY(DialogosAbertos(FJanela->layMain).isEmpty());
+    QVERIFY(ORBDialogosAbertos(FJanela->layMain).isEmpty());
   }
 
   // Disconnected: red lamp, "Connecting ..." and an overlay that takes the taps; connected:
