@@ -203,7 +203,13 @@ private slots:
     // The next tick may try again.
     dm->Conectar();
     QCOMPARE(dm->MQTTClient->ConnectionStatus(), csConnecting);
+    // A profile switch (Desconectar + Conectar) is not swallowed by the hanging attempt: the
+    // new host is tried at once.
     dm->Desconectar();
+    QCOMPARE(dm->MQTTClient->ConnectionStatus(), csNotConnected);
+    TORBTestBroker::Instance().Configure(*dm->MQTTClient);
+    dm->Conectar();
+    QVERIFY(Conectado(*dm));
   }
 
   void logKeepsHundredNewestFirst() {
