@@ -4,8 +4,10 @@
 #include "ORBMemTable.h"
 #include "UDM.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -64,8 +66,28 @@ void BM_Dados(benchmark::State &AState) {
   }
   AState.SetItemsProcessed(AState.iterations());
 }
+// Start-up with a populated registry: every machine's retained photo arrives once, then the
+// list is written.
+void BM_FotoDeCadaMaquina(benchmark::State &AState) {
+  const int n = int(AState.range(0));
+  auto dm = ComMaquinas(n);
+  QImage img(64, 64, QImage::Format_ARGB32);
+  img.fill(Qt::darkCyan);
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  const QByteArray payload = png.toBase64();
+  for (auto _ : AState) {
+    for (int i = 0; i < n; ++i)
+      dm->MQTTClientPublishReceived(nullptr, 0, payload, QStringLiteral("/IoT/S%1/FOTO").arg(i));
+    dm->MaquinaListaSalvar(); // the one write the gathered save makes
+  }
+  AState.SetItemsProcessed(AState.iterations() * n);
+}
 } // namespace
 
+BENCHMARK(BM_FotoDeCadaMaquina)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DeviceStream)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_Dados)->Arg(1000)->Arg(10000);
 

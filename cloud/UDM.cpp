@@ -21,7 +21,7 @@ QString NovoGuid() {
 
 TDataModulePrincipal::TDataModulePrincipal(QObject *AParent, const QString &AMachineFile)
     : QObject(AParent), MQTTClient(new TORBMQTTClient(this)), TimerConexao(new QTimer(this)),
-      SolicitarH1(new QTimer(this)) {
+      SolicitarH1(new QTimer(this)), TimerSalvar(new QTimer(this)) {
   DataModulePrincipal = this;
   // Request identifiers, made once per run.
   for (QString *g : {&FGAlarme, &FGProgHora, &FGProg24Hora, &FGProg7Dias, &FGProg30Dias, &FGStatusHora,
@@ -55,10 +55,25 @@ TDataModulePrincipal::TDataModulePrincipal(QObject *AParent, const QString &AMac
   SolicitarH1->setInterval(3600000);
   connect(SolicitarH1, &QTimer::timeout, this, &TDataModulePrincipal::MaquinaRegistrarTodas);
   SolicitarH1->start();
+  TimerSalvar->setSingleShot(true);
+  TimerSalvar->setInterval(500);
+  connect(TimerSalvar, &QTimer::timeout, this, [this] {
+    try {
+      MaquinaListaSalvar();
+    } catch (const std::exception &) {
+    }
+  });
 }
 
 TDataModulePrincipal::~TDataModulePrincipal() {
   MQTTClient->Disconnect();
+  if (TimerSalvar->isActive()) { // a change received just before the end is not lost
+    TimerSalvar->stop();
+    try {
+      MaquinaListaSalvar();
+    } catch (const std::exception &) {
+    }
+  }
   FQueryProcessamentos.clear();
   FPorSerial.clear();
   FMaquinas.clear();

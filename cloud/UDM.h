@@ -29,6 +29,9 @@ public:
   TORBMQTTClient *MQTTClient;
   QTimer *TimerConexao; // 2 s reconnect tick
   QTimer *SolicitarH1;  // 1 h registration tick
+  // Saves asked for by the dispatch are gathered for this long and written once: a start-up
+  // that receives every machine's retained photo must not rewrite the file per message.
+  QTimer *TimerSalvar;
 
   // Broker session
   void Conectar();

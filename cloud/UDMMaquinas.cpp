@@ -35,11 +35,21 @@ void CriarColunas(TORBMemTable &ATabela) {
   ATabela.AddField(QStringLiteral("LAYOUT"), TORBDataType::Memo);
 }
 
+// PNG bytes of a photo. Encoding is the costly part of a save and most photos do not change
+// between saves (many machines share the default picture): the bytes are kept by the
+// image's cache key, which changes whenever the image does.
 QByteArray FotoPng(const QImage &AFoto) {
+  static QHash<qint64, QByteArray> cache;
+  const auto it = cache.constFind(AFoto.cacheKey());
+  if (it != cache.constEnd())
+    return *it;
   QByteArray bytes;
   QBuffer buf(&bytes);
   buf.open(QIODevice::WriteOnly);
   AFoto.save(&buf, "PNG");
+  if (cache.size() >= 4096)
+    cache.clear();
+  cache.insert(AFoto.cacheKey(), bytes);
   return bytes;
 }
 } // namespace
@@ -171,6 +181,7 @@ QList<TMaquina *> TDataModulePrincipal::FindMachineBySerialPrefix(const QString 
 // fails before anything is written; the file is then replaced atomically (temporary file
 // and rename), so a failed or interrupted save never loses the previous list.
 void TDataModulePrincipal::MaquinaListaSalvar() {
+  TimerSalvar->stop(); // this save covers any that was pending
   TORBMemTable tabela;
   CriarColunas(tabela);
   tabela.Open();
@@ -194,10 +205,8 @@ void TDataModulePrincipal::MaquinaListaSalvar() {
 }
 
 void TDataModulePrincipal::SalvarSilencioso() {
-  try {
-    MaquinaListaSalvar();
-  } catch (const std::exception &) {
-  }
+  if (!TimerSalvar->isActive())
+    TimerSalvar->start();
 }
 
 // Loads the list at start. A corrupt file keeps the machines read before the error; a row

@@ -184,7 +184,7 @@ private slots:
       QCOMPARE(DM->FindMachineBySerial(s)->Foto().pixelColor(0, 0), QColor(Qt::red));
     QVERIFY(DM->FindMachineBySerial("AB2")->Foto().isNull());
     QCOMPARE(Host.Lista.Calls, (QStringList{"Foto:AB1", "Foto:XY1"}));
-    QVERIFY(QFileInfo(DM->MaquinasArquivo()).lastModified() > before);
+    QTRY_VERIFY(QFileInfo(DM->MaquinasArquivo()).lastModified() > before);
   }
 
   void modelLayout() {

@@ -5,6 +5,7 @@
 #include "UDM.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -190,6 +191,28 @@ private slots:
     QCOMPARE(int(dm->Maquinas().size()), 3);
     QVERIFY(!dm->FindMachineBySerial("A2")->Foto().isNull());
     QCOMPARE(dm->FindMachineBySerial("A3")->Nome(), QStringLiteral("n"));
+  }
+
+  // Messages that change the file (photos, layouts, models) are gathered into one save, and
+  // a change still pending when the data module goes away is written then.
+  void burstOfChangesIsSavedOnceAndNeverLost() {
+    const QString arq = NovoArquivo();
+    auto dm = Abrir(arq);
+    for (int i = 0; i < 50; ++i)
+      dm->MaquinaAdicionar(Nova(QStringLiteral("P%1").arg(i)));
+    const QDateTime antes = QFileInfo(arq).lastModified();
+    QTest::qWait(20);
+    for (int i = 0; i < 50; ++i)
+      dm->MQTTClientPublishReceived(nullptr, 0, "G;K;T;5;", QStringLiteral("/IoT/P%1/LAYOUT").arg(i));
+    QCOMPARE(QFileInfo(arq).lastModified(), antes); // not once per message
+    QVERIFY(dm->TimerSalvar->isActive());
+    QTRY_VERIFY(!dm->TimerSalvar->isActive());
+    QVERIFY(QFileInfo(arq).lastModified() > antes);
+    dm->MQTTClientPublishReceived(nullptr, 0, "X;Y;Z;6;", QStringLiteral("/IoT/P7/LAYOUT"));
+    dm.reset(); // before the delay ran out
+    auto again = Abrir(arq);
+    QCOMPARE(again->FindMachineBySerial("P3")->Estrutura(), QStringLiteral("G;K;T;5;"));
+    QCOMPARE(again->FindMachineBySerial("P7")->Estrutura(), QStringLiteral("X;Y;Z;6;"));
   }
 
   void lookups() {
