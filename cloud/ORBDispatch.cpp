@@ -32,6 +32,9 @@ QString NovoCarimbo() {
   return u.toString(QUuid::WithBraces).toUpper();
 }
 
+// The machine file's text columns hold 100 characters.
+constexpr qsizetype TamanhoColuna = 100;
+
 QString Seg(const QStringList &AT, int AIndex) {
   return AIndex < AT.size() ? AT[AIndex] : QString();
 }
@@ -118,7 +121,7 @@ void TORBDispatch::Rotear(const QString &ATopic, const QString &P) {
       return;
     RamoMaquina(T, P);
   }
-  if (Seg(T, 2) == QLatin1String("PREFIXO") && T.size() > 3) {
+  if (Seg(T, 2) == QLatin1String("PREFIXO") && T.size() > 3 && P.size() <= TamanhoColuna) {
     for (TMaquina *m : DM.FindMachineBySerialPrefix(T[3])) {
       m->SetPrefixoLayout(QStringLiteral("mlModelo"));
       ModeloHandler(m, {}, P);
@@ -235,6 +238,8 @@ void TORBDispatch::InfoHandler(TMaquina *m, const QString &, const QString &P) {
   const QStringList f = Dividir(P, QLatin1Char(';'));
   if (f.size() < 4)
     return; // the cloud always sends four fields; a short line changes nothing
+  if (f[0].size() > TamanhoColuna || f[2].size() > TamanhoColuna || f[3].size() > TamanhoColuna)
+    return; // a text the machine file cannot hold would make every later save fail
   m->SetNome(f[0]);
   m->SetModeloNome(f[2]);
   if (m->InfoVersao() != f[3]) {
@@ -278,7 +283,7 @@ void TORBDispatch::DadosHandler(TMaquina *m, const QString &, const QString &P) 
 }
 
 void TORBDispatch::ModeloHandler(TMaquina *m, const QString &, const QString &P) {
-  if (m->GetLayout() != TMaquinaLayout::mlModelo || m->ModeloID() == P)
+  if (m->GetLayout() != TMaquinaLayout::mlModelo || m->ModeloID() == P || P.size() > TamanhoColuna)
     return;
   if (!m->ModeloID().trimmed().isEmpty()) {
     DM.Unsubscribe(TDataModulePrincipal::TopicoLayout(m));

@@ -1,5 +1,6 @@
 // Fuzz target: the inbound dispatch. Input = topic, a newline, payload. Machines of every
 // layout kind are registered and every screen interface is present, so every branch runs.
+#include "ORBErrors.h"
 #include "ORBFakeScreens.h"
 #include "UDM.h"
 
@@ -42,6 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize) {
   env.host.Atual = TFakeScreenHost::TTela(ASize % 4);
   env.host.Dash.Serial = QStringLiteral("S1");
   env.dm->MQTTClientPublishReceived(nullptr, 0, payload, topic);
+  // No event loop runs here: write the gathered save now and then, as its timer would.
+  static unsigned n = 0;
+  if (env.dm->TimerSalvar->isActive() && ++n % 64 == 0)
+    try {
+      env.dm->MaquinaListaSalvar();
+    } catch (const EORBError &) {
+      __builtin_trap(); // the dispatch must never accept a value the file cannot store
+    }
   if (env.host.Dash.Calls.size() > 1000)
     env.host.Dash.Calls.clear();
   if (env.host.Lista.Calls.size() > 1000)

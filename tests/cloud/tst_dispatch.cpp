@@ -250,6 +250,29 @@ private slots:
     QCOMPARE(m->InfoVersao(), QStringLiteral("7"));
   }
 
+  // Texts longer than the machine file's columns are refused: accepting one would make every
+  // later save of the list fail.
+  void textsTooLongForTheFileAreRefused() {
+    TMaquina *m = DM->FindMachineBySerial("T77");
+    Send("/IoT/T77/INFO", "Torno;x;VF-2;3");
+    Send("/IoT/T77/MODELO", "M1");
+    const QString longo(101, QLatin1Char('N'));
+    Send("/IoT/T77/INFO", (longo + ";x;VF-2;4").toUtf8());
+    Send("/IoT/T77/INFO", ("Torno;x;" + longo + ";4").toUtf8());
+    Send("/IoT/T77/INFO", ("Torno;x;VF-2;" + longo).toUtf8());
+    Send("/IoT/T77/MODELO", longo.toUtf8());
+    Send("/IoT/PREFIXO/T7", longo.toUtf8());
+    Send("/IoT/PREFIXO/S1", longo.toUtf8());
+    QVERIFY(DM->FindMachineBySerial("S1")->PrefixoLayout().isEmpty());
+    QCOMPARE(m->Nome(), QStringLiteral("Torno"));
+    QCOMPARE(m->ModeloNome(), QStringLiteral("VF-2"));
+    QCOMPARE(m->InfoVersao(), QStringLiteral("3"));
+    QCOMPARE(m->ModeloID(), QStringLiteral("M1"));
+    DM->MaquinaListaSalvar(); // still storable
+    Send("/IoT/T77/INFO", (QString(100, QLatin1Char('N')) + ";x;VF-2;4").toUtf8());
+    QCOMPARE(m->Nome().size(), 100); // exactly the column size is fine
+  }
+
   void alarmQueue() {
     TMaquina *m = DM->FindMachineBySerial("S1");
     Send("/IoT/S1/ALARMES", "ignored while no queue is named");
