@@ -52,6 +52,13 @@ QByteArray FotoPng(const QImage &AFoto) {
   cache.insert(AFoto.cacheKey(), bytes);
   return bytes;
 }
+// Whether every text of the machine fits its 100-character column.
+bool CabeNoArquivo(const TMaquina &AM) {
+  for (const QString *t : {&AM.Serial(), &AM.ModeloNome(), &AM.ModeloID(), &AM.Nome(), &AM.InfoVersao()})
+    if (t->size() > 100)
+      return false;
+  return true;
+}
 } // namespace
 
 QString TDataModulePrincipal::ArquivoMaquinasPadrao() {
@@ -229,6 +236,8 @@ void TDataModulePrincipal::MaquinaListaCarregar() {
         } catch (const EORBError &) {
           m->Foto() = FotoPadrao();
         }
+        if (!CabeNoArquivo(*m))
+          continue; // a foreign or damaged row: keeping it would make every later save fail
         TMaquina *raw = m.get();
         FMaquinas.push_back(std::move(m));
         if (!FPorSerial.contains(raw->Serial()))

@@ -1,4 +1,5 @@
 // Fuzz target: the local machine file reader, through the data module's own load path.
+#include "ORBErrors.h"
 #include "UDM.h"
 
 #include <QCoreApplication>
@@ -20,5 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize) {
   TDataModulePrincipal dm(nullptr, arq);
   if (dm.Maquinas().empty())
     __builtin_trap(); // a start always has at least the default machine
+  try {
+    dm.MaquinaListaSalvar(); // whatever was read can be stored again
+  } catch (const EORBError &) {
+    __builtin_trap();
+  }
   return 0;
 }

@@ -215,6 +215,32 @@ private slots:
     QCOMPARE(again->FindMachineBySerial("P7")->Estrutura(), QStringLiteral("X;Y;Z;6;"));
   }
 
+  // A row the file's own columns could not hold (a foreign or damaged file) is skipped, so
+  // that the list can still be saved.
+  void rowTooLongForItsColumnIsSkipped() {
+    const QString arq = NovoArquivo();
+    TORBMemTable t;
+    t.AddField("CHAVE", TORBDataType::AnsiString, 300);
+    t.AddField("NOME", TORBDataType::AnsiString, 300);
+    t.Open();
+    for (const QString &s : {QStringLiteral("A1"), QString(150, QLatin1Char('B')), QStringLiteral("A3")}) {
+      t.Append();
+      t.SetValue("CHAVE", s);
+      t.SetValue("NOME", QStringLiteral("n"));
+      t.Post();
+    }
+    QDir().mkpath(QFileInfo(arq).absolutePath());
+    QFile f(arq);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(t.SaveToBinary());
+    f.close();
+    auto dm = Abrir(arq);
+    QCOMPARE(int(dm->Maquinas().size()), 2);
+    QVERIFY(dm->FindMachineBySerial("A3"));
+    dm->MaquinaAdicionar(Nova("A4")); // saving works again
+    QCOMPARE(int(Abrir(arq)->Maquinas().size()), 3);
+  }
+
   void lookups() {
     auto dm = Abrir(NovoArquivo());
     dm->MaquinaAdicionar(Nova("AB1"));
