@@ -25,6 +25,12 @@ class TstRegistry : public QObject {
     m->SetNome(ANome);
     return m;
   }
+  // Writes a hand-made table as the machine file.
+  static bool Gravar(const QString &AArquivo, const TORBMemTable &ATabela) {
+    QDir().mkpath(QFileInfo(AArquivo).absolutePath());
+    QFile f(AArquivo);
+    return f.open(QIODevice::WriteOnly) && f.write(ATabela.SaveToBinary()) > 0;
+  }
   static QByteArray Ler(const QString &AArquivo) {
     QFile f(AArquivo);
     f.open(QIODevice::ReadOnly);
@@ -182,11 +188,7 @@ private slots:
         t.SetValue("FOTO", QByteArray("not a picture"));
       t.Post();
     }
-    QDir().mkpath(QFileInfo(arq).absolutePath());
-    QFile f(arq);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(t.SaveToBinary());
-    f.close();
+    QVERIFY(Gravar(arq, t));
     auto dm = Abrir(arq);
     QCOMPARE(int(dm->Maquinas().size()), 3);
     QVERIFY(!dm->FindMachineBySerial("A2")->Foto().isNull());
@@ -229,11 +231,7 @@ private slots:
       t.SetValue("NOME", QStringLiteral("n"));
       t.Post();
     }
-    QDir().mkpath(QFileInfo(arq).absolutePath());
-    QFile f(arq);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(t.SaveToBinary());
-    f.close();
+    QVERIFY(Gravar(arq, t));
     auto dm = Abrir(arq);
     QCOMPARE(int(dm->Maquinas().size()), 2);
     QVERIFY(dm->FindMachineBySerial("A3"));
