@@ -4,6 +4,7 @@
 #include "UDM.h"
 
 #include "IORBScreens.h"
+#include "ORBBase64.h"
 #include "ORBErrors.h"
 #include "ORBTopicos.h"
 
@@ -32,8 +33,7 @@ QString NovoCarimbo() {
   return u.toString(QUuid::WithBraces).toUpper();
 }
 
-// The machine file's text columns hold 100 characters.
-constexpr qsizetype TamanhoColuna = 100;
+constexpr qsizetype TamanhoColuna = TDataModulePrincipal::TamanhoTexto;
 
 QString Seg(const QStringList &AT, int AIndex) {
   return AIndex < AT.size() ? AT[AIndex] : QString();
@@ -57,7 +57,6 @@ private:
   void LayoutHandler(TMaquina *m, const QString &, const QString &P);
   void InfoHandler(TMaquina *m, const QString &, const QString &P);
   void FotoHandler(TMaquina *m, const QString &, const QString &P);
-  void ContadorHandler(TMaquina *m, const QString &AKey, const QString &P);
   void DadosHandler(TMaquina *m, const QString &, const QString &P);
   void ModeloHandler(TMaquina *m, const QString &, const QString &P);
 
@@ -185,23 +184,26 @@ void TORBDispatch::RamoMaquina(const QStringList &T, const QString &P) {
   TMaquina *m = DM.FindMachineBySerial(T[2]);
   if (!m)
     return;
+  // Segment, handler, and which part of the list's card to redraw afterwards.
+  enum TRedesenho { rdNada, rdInfo, rdFoto };
   struct TRota {
     const char *Segmento;
     THandler Handler;
+    TRedesenho Redesenho;
   };
   static const TRota rotas[] = {
-      {"LAYOUT", &TORBDispatch::LayoutHandler}, {"INFO", &TORBDispatch::InfoHandler},
-      {"FOTO", &TORBDispatch::FotoHandler},     {"C1", &TORBDispatch::ContadorHandler},
-      {"D1", &TORBDispatch::ContadorHandler},   {"HORIMETRO", &TORBDispatch::ContadorHandler},
-      {"DADOS", &TORBDispatch::DadosHandler},   {"MODELO", &TORBDispatch::ModeloHandler},
+      {"LAYOUT", &TORBDispatch::LayoutHandler, rdNada}, {"INFO", &TORBDispatch::InfoHandler, rdInfo},
+      {"FOTO", &TORBDispatch::FotoHandler, rdFoto},     {"C1", &TORBDispatch::ValorHandler, rdInfo},
+      {"D1", &TORBDispatch::ValorHandler, rdInfo},      {"HORIMETRO", &TORBDispatch::ValorHandler, rdInfo},
+      {"DADOS", &TORBDispatch::DadosHandler, rdInfo},   {"MODELO", &TORBDispatch::ModeloHandler, rdInfo},
   };
   const QString seg = Seg(T, 3);
   for (const TRota &r : rotas)
     if (seg == QLatin1String(r.Segmento)) {
       (this->*r.Handler)(m, seg, P);
-      if (r.Handler == &TORBDispatch::FotoHandler)
+      if (r.Redesenho == rdFoto)
         RefreshFoto(m);
-      else if (r.Handler != &TORBDispatch::LayoutHandler)
+      else if (r.Redesenho == rdInfo)
         RefreshInfo(m);
       break;
     }
@@ -256,17 +258,13 @@ void TORBDispatch::FotoHandler(TMaquina *m, const QString &, const QString &P) {
   } else {
     QImage img;
     // Bad Base64 or an unreadable picture leaves the photo as it was.
-    if (!img.loadFromData(QByteArray::fromBase64(P.toLatin1())))
+    if (!img.loadFromData(TORBBase64::Decode(P)))
       return;
     m->Foto() = img;
   }
   DM.SalvarSilencioso();
   if (auto *d = DashboardMostra(m))
     d->DoRefresh();
-}
-
-void TORBDispatch::ContadorHandler(TMaquina *m, const QString &AKey, const QString &P) {
-  ValorHandler(m, AKey, P);
 }
 
 void TORBDispatch::DadosHandler(TMaquina *m, const QString &, const QString &P) {

@@ -40,7 +40,6 @@ public:
   struct TKeepAliveSettings {
     int KeepAliveInterval = 20;     // seconds
     int AutoReconnectInterval = 10; // kept for the profile; automatic reconnection is off
-    bool AutoReconnect = false;
   };
 
   explicit TORBMQTTClient(QObject *AParent = nullptr);

@@ -5,9 +5,7 @@
 #include "ORBErrors.h"
 #include "ORBTopicos.h"
 
-#include <QDateTime>
 #include <QRandomGenerator>
-#include <QThread>
 #include <QTime>
 #include <QUuid>
 

@@ -64,6 +64,8 @@ public:
   QList<TMaquina *> FindMachineBySerialPrefix(const QString &APrefix) const;
   QString GetLayoutPadrao() const { return FLayoutPadraoValor; }
   QString MaquinasArquivo() const { return FMaquinasArquivo; }
+  // Characters of the machine file's text columns; longer texts cannot be stored.
+  static constexpr int TamanhoTexto = 100;
   static QString ArquivoMaquinasPadrao(); // "mtbMaquinas.xml" in the documents folder
 
   // Remote queries

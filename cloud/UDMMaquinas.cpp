@@ -26,12 +26,13 @@ QImage FotoPadrao() {
 }
 
 void CriarColunas(TORBMemTable &ATabela) {
-  ATabela.AddField(QStringLiteral("CHAVE"), TORBDataType::AnsiString, 100);
-  ATabela.AddField(QStringLiteral("MODELO"), TORBDataType::AnsiString, 100);
-  ATabela.AddField(QStringLiteral("MODELO_ID"), TORBDataType::AnsiString, 100);
-  ATabela.AddField(QStringLiteral("NOME"), TORBDataType::AnsiString, 100);
+  ATabela.AddField(QStringLiteral("CHAVE"), TORBDataType::AnsiString, TDataModulePrincipal::TamanhoTexto);
+  ATabela.AddField(QStringLiteral("MODELO"), TORBDataType::AnsiString, TDataModulePrincipal::TamanhoTexto);
+  ATabela.AddField(QStringLiteral("MODELO_ID"), TORBDataType::AnsiString, TDataModulePrincipal::TamanhoTexto);
+  ATabela.AddField(QStringLiteral("NOME"), TORBDataType::AnsiString, TDataModulePrincipal::TamanhoTexto);
   ATabela.AddField(QStringLiteral("FOTO"), TORBDataType::Blob);
-  ATabela.AddField(QStringLiteral("FOTO_VERSAO"), TORBDataType::AnsiString, 100);
+  ATabela.AddField(QStringLiteral("FOTO_VERSAO"), TORBDataType::AnsiString,
+                   TDataModulePrincipal::TamanhoTexto);
   ATabela.AddField(QStringLiteral("LAYOUT"), TORBDataType::Memo);
 }
 
@@ -52,10 +53,10 @@ QByteArray FotoPng(const QImage &AFoto) {
   cache.insert(AFoto.cacheKey(), bytes);
   return bytes;
 }
-// Whether every text of the machine fits its 100-character column.
+// Whether every text of the machine fits its column.
 bool CabeNoArquivo(const TMaquina &AM) {
   for (const QString *t : {&AM.Serial(), &AM.ModeloNome(), &AM.ModeloID(), &AM.Nome(), &AM.InfoVersao()})
-    if (t->size() > 100)
+    if (t->size() > TDataModulePrincipal::TamanhoTexto)
       return false;
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // TFormMaquinaAdicionar: registers a new machine by its serial, typed in the input card.
+#include "UDM.h"
 #include "UFormBase.h"
 
 class QLabel;
@@ -16,7 +17,7 @@ public:
   void DoOnBackButton(bool &AHandled) override;
 
   // The longest serial the machine file can store.
-  static constexpr int SerialMaximo = 100;
+  static constexpr int SerialMaximo = TDataModulePrincipal::TamanhoTexto;
   // Empty when the serial can be registered; otherwise why not, in the current language.
   static QString ValidarSerial(const QString &ASerial);
 
