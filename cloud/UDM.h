@@ -111,6 +111,7 @@ private:
   friend class TORBDispatch;
   void RenovarMaquinasTag();
   void ReindexarSeriais();
+  void Anexar(TMaquina *AMaquina);
   static TMaquina *NovaMaquinaPadrao();
   void SalvarSilencioso(); // saves from the dispatch: errors are swallowed
   void ReplyHandler(const QStringList &ATopic, const QString &APayload);

@@ -93,11 +93,17 @@ void TDataModulePrincipal::ReindexarSeriais() {
     FPorSerial.insert((*it)->Serial(), it->get());
 }
 
-void TDataModulePrincipal::MaquinaAdicionar(TMaquina *AMaquina) {
+// Appends to the list (which owns the record), indexes the serial unless an earlier machine
+// has it, and registers the machine with the cloud.
+void TDataModulePrincipal::Anexar(TMaquina *AMaquina) {
   FMaquinas.emplace_back(AMaquina);
   if (!FPorSerial.contains(AMaquina->Serial()))
     FPorSerial.insert(AMaquina->Serial(), AMaquina);
   MaquinaRegistrarInfo(AMaquina);
+}
+
+void TDataModulePrincipal::MaquinaAdicionar(TMaquina *AMaquina) {
+  Anexar(AMaquina);
   try {
     MaquinaListaSalvar();
   } catch (...) {
@@ -239,20 +245,12 @@ void TDataModulePrincipal::MaquinaListaCarregar() {
         }
         if (!CabeNoArquivo(*m))
           continue; // a foreign or damaged row: keeping it would make every later save fail
-        TMaquina *raw = m.get();
-        FMaquinas.push_back(std::move(m));
-        if (!FPorSerial.contains(raw->Serial()))
-          FPorSerial.insert(raw->Serial(), raw);
-        MaquinaRegistrarInfo(raw);
+        Anexar(m.release());
       }
     } catch (const std::exception &) {
     }
   }
-  if (FMaquinas.empty()) {
-    TMaquina *m = NovaMaquinaPadrao();
-    FMaquinas.emplace_back(m);
-    FPorSerial.insert(m->Serial(), m);
-    MaquinaRegistrarInfo(m);
-  }
+  if (FMaquinas.empty())
+    Anexar(NovaMaquinaPadrao());
   RenovarMaquinasTag();
 }
