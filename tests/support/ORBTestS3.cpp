@@ -61,6 +61,15 @@ QString TORBTestS3::ObjectFile(const QString &ABucket, const QString &AKey) cons
   return QFileInfo::exists(F) ? F : QString();
 }
 
+QStringList TORBTestS3::Objects(const QString &ABucket) const {
+  QStringList Keys;
+  const QString Suffix = QStringLiteral("._S3rver_object");
+  for (const QString &F : QDir(FDir->filePath(QStringLiteral("data/") + ABucket))
+                              .entryList({QLatin1Char('*') + Suffix}, QDir::Files))
+    Keys << F.chopped(Suffix.size());
+  return Keys;
+}
+
 bool TORBTestS3::Start() {
   const QString Script = QStringLiteral(ORB_SOURCE_DIR "/cloudsim/storage/node_modules/s3rver/bin/s3rver.js");
   if (!QFileInfo::exists(Script)) {

@@ -3,6 +3,7 @@
 // free loopback port, with its own data folder and the deployment's bucket, started once per
 // test program on first use and stopped when the application object goes away.
 #include <QString>
+#include <QStringList>
 
 class QProcess;
 class QTemporaryDir;
@@ -19,6 +20,8 @@ public:
   void Configure(TORBS3Config &AConfig) const;
   // The file s3rver keeps an object's bytes in, empty when there is none.
   QString ObjectFile(const QString &ABucket, const QString &AKey) const;
+  // The keys of the objects in ABucket.
+  QStringList Objects(const QString &ABucket) const;
   QString ErrorText() const { return FError; }
   void Stop();
 
