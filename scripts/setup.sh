@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-qpa-plugins libgl-dev
   libmosquitto-dev mosquitto mosquitto-clients
   mariadb-server mariadb-client libmariadb-dev
-  zlib1g-dev libqrencode-dev libzxing-dev libbenchmark-dev
+  zlib1g-dev libssl-dev libqrencode-dev libzxing-dev libbenchmark-dev
   xvfb xauth fonts-roboto
   clang libclang-rt-14-dev
   nodejs python3-botocore

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <algorithm>
+#include <openssl/evp.h>
 
 namespace {
 QByteArray Hmac(const QByteArray &AKey, const QByteArray &AData) {
@@ -19,8 +20,14 @@ TORBSigV4::TORBSigV4(const QByteArray &AAccessKey, const QByteArray &ASecretKey,
                      const QByteArray &AService)
     : FAccessKey(AAccessKey), FSecretKey(ASecretKey), FRegion(ARegion), FService(AService) {}
 
+// The photo's hash is most of the cost of signing; libcrypto uses the processor's SHA
+// instructions where it has them (several times faster than a portable implementation).
 QByteArray TORBSigV4::Sha256Hex(const QByteArray &AData) {
-  return QCryptographicHash::hash(AData, QCryptographicHash::Sha256).toHex();
+  unsigned char Digest[EVP_MAX_MD_SIZE];
+  unsigned int Len = 0;
+  if (EVP_Digest(AData.constData(), size_t(AData.size()), Digest, &Len, EVP_sha256(), nullptr) != 1)
+    return QCryptographicHash::hash(AData, QCryptographicHash::Sha256).toHex();
+  return QByteArray(reinterpret_cast<const char *>(Digest), int(Len)).toHex();
 }
 
 QByteArray TORBSigV4::AmzDate(const QDateTime &AAgora) {
