@@ -40,7 +40,7 @@ void Demonstracao(TDataModulePrincipal &ADM) {
     m->SetModeloNome(QString::fromLatin1(d.Modelo));
     m->SetStatus(QString::fromLatin1(d.Status));
     m->SetMensagem(d.Alarme);
-    m->Foto() = QImage(QStringLiteral(":/pictures/MAQ_PADRAO.png"));
+    m->SetFoto(QImage(QStringLiteral(":/pictures/MAQ_PADRAO.png")));
     ADM.MaquinaAdicionar(m);
   }
   for (const auto &m : ADM.Maquinas())
