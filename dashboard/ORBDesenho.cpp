@@ -113,8 +113,11 @@ private:
     FTimer.stop();
     ++FPasses;
     FLiberando = true;
-    QEvent e(QEvent::UpdateRequest);
-    QCoreApplication::sendEvent(FJanela, &e);
+    try {
+      QEvent e(QEvent::UpdateRequest);
+      QCoreApplication::sendEvent(FJanela, &e);
+    } catch (...) { // nothing may leave an event filter or a timer; the next frame paints again
+    }
     FLiberando = false;
     FUltimo.start();
   }
