@@ -1,7 +1,7 @@
 // The dashboard container, offscreen: routing values without painting into a 60-item layout
 // (against storing the same values in a hash, the dispatch's own step), building layouts
-// (against the 6-item default layout), and a burst of 1 000 values into a shown dashboard:
-// paints per widget per 16 ms frame and the longest event-loop stall.
+// (against the 6-item default layout; alone, and until the first paint), and a burst of 1 000 values into a
+// shown dashboard: paints per widget per 16 ms frame and the longest event-loop stall.
 #include "CloudSimContent.h"
 #include "ORBDashBoardContainner.h"
 #include "ORBDesenho.h"
@@ -97,6 +97,8 @@ void BM_Routing60(benchmark::State &AState) {
   QApplication::processEvents(); // let the pacing timer drop its requests
 }
 
+// AState.range(0) == 1: the time runs on until the rebuilt dashboard has been laid out and
+// painted once (the next paint pass of its window).
 void Build(benchmark::State &AState, const QString &ALayout) {
   if (!ORBTopicos::LayoutValido(ALayout))
     AState.SkipWithError("layout does not build");
@@ -104,11 +106,20 @@ void Build(benchmark::State &AState, const QString &ALayout) {
   c.resize(420, 760);
   c.show();
   Esperar(50);
+  const bool pintar = AState.range(0) == 1;
   for (auto _ : AState) {
+    const quint64 passes = ORBQuadro::Passes(&c);
     c.DefinirEstrutura(ALayout);
-    AState.PauseTiming();
-    QApplication::processEvents(); // layout and paint happen between builds, not measured
-    AState.ResumeTiming();
+    if (pintar) {
+      QElapsedTimer limite;
+      limite.start();
+      while (ORBQuadro::Passes(&c) == passes && limite.elapsed() < 500)
+        QApplication::processEvents();
+    } else {
+      AState.PauseTiming();
+      QApplication::processEvents(); // layout and paint happen between builds, not measured
+      AState.ResumeTiming();
+    }
   }
   AState.counters["groups"] = c.Grupos().size();
 }
@@ -299,9 +310,9 @@ void BM_PaintGroups(benchmark::State &AState) {
 BENCHMARK(BM_PaintGroups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineHashStore);
 BENCHMARK(BM_Routing60);
-BENCHMARK(BM_BuildDefault)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildLargestSimulator)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildSynthetic60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildDefault)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildLargestSimulator)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildSynthetic60)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Burst1000)->ArgsProduct({{2, 0, 1}, {760, 4000}})->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv) {
