@@ -5,7 +5,7 @@
 
 namespace {
 quint32 SerialSeed(const QString &ASerial, quint32 ASeed) {
-  return qHash(ASerial, ASeed);
+  return CloudSimContent::StableHash(ASerial, ASeed);
 }
 
 const char KAlphabet[] = "0123456789ABCDEFGHJKLMNPQRSTUVXZ";
@@ -95,7 +95,7 @@ TSimMachine &TSimFleet::Ensure(const QString &ASerial) {
                            ? DefaultModel()
                            : QStringLiteral("MDLT%1").arg(M.Seed % quint32(FModelPool), 4, 10, QChar('0'));
     M.ModeloID = ID;
-    M.Layout = ModelFor(ID, qHash(ID, FSeed)).Layout;
+    M.Layout = ModelFor(ID, CloudSimContent::StableHash(ID, FSeed)).Layout;
     break;
   }
   case TSimKind::ModeloPrefixo: {
@@ -104,7 +104,7 @@ TSimMachine &TSimFleet::Ensure(const QString &ASerial) {
     if (ID.isEmpty())
       ID = QStringLiteral("MDLP%1").arg(QString::fromLatin1(Prefix.toUtf8().toHex().toUpper()));
     M.ModeloID = ID;
-    M.Layout = ModelFor(ID, qHash(ID, FSeed)).Layout;
+    M.Layout = ModelFor(ID, CloudSimContent::StableHash(ID, FSeed)).Layout;
     break;
   }
   }
