@@ -1,6 +1,7 @@
 #include "CloudSimFleet.h"
 #include "CloudSimContent.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 
 namespace {
@@ -85,6 +86,7 @@ TSimMachine &TSimFleet::Ensure(const QString &ASerial) {
   M.Kind = KindOf(ASerial);
   M.Nome = QStringLiteral("Máquina %1").arg(ASerial);
   M.Status = int(M.Seed % 3) - 1;
+  M.Created = QDateTime::currentMSecsSinceEpoch();
   switch (M.Kind) {
   case TSimKind::Padrao: M.Layout = CloudSimContent::DefaultLayout(); break;
   case TSimKind::PorSerial:

@@ -32,6 +32,7 @@ struct TSimMachine {
   int Status = 1; // -1 off, 0 stopped, 1 running
   bool Alarm = false;
   QSet<QString> DeviceTopics; // installations that registered this machine
+  qint64 Created = 0;         // ms since the epoch when its simulation began
 };
 
 class TSimFleet {

@@ -23,10 +23,12 @@ bool ParseCloudSimOptions(const QStringList &AArgs, TCloudSimOptions &AOptions, 
   const QCommandLineOption TokenLog("token-log", "Append every token line to this file.", "file");
   const QCommandLineOption Serial("serial", "A machine that must exist (repeatable).", "serial");
   const QCommandLineOption MariaDB("mariadb", "SQL responder database: host:port:user:password:db.", "spec");
+  const QCommandLineOption TagHistory("tag-history",
+                                      "End every history answer line with \"|<serial>\" (for tests).");
   const QCommandLineOption Credentials("print-credentials",
                                        "Print the broker profiles' \"user password\" lines and exit.");
   P.addOptions({Host, Port, User, Password, Machines, Rate, Seed, Failure, Version, TokenLog, Serial, MariaDB,
-                Credentials});
+                TagHistory, Credentials});
   if (!P.parse(AArgs)) {
     AError = P.errorText();
     return false;
@@ -81,6 +83,7 @@ bool ParseCloudSimOptions(const QStringList &AArgs, TCloudSimOptions &AOptions, 
   AOptions.VersionText = P.value(Version);
   AOptions.TokenLog = P.value(TokenLog);
   AOptions.MariaDB = P.value(MariaDB);
+  AOptions.TagHistory = P.isSet(TagHistory);
   AOptions.PrintCredentials = P.isSet(Credentials);
   return Ok;
 }

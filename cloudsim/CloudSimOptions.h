@@ -17,8 +17,9 @@ struct TCloudSimOptions {
   bool Drop = false;
   QString VersionText;
   QString TokenLog;
-  QStringList Serials; // machines that must exist besides the generated ones
-  QString MariaDB;     // host:port:user:password:database, empty = no SQL responder
+  QStringList Serials;     // machines that must exist besides the generated ones
+  QString MariaDB;         // host:port:user:password:database, empty = no SQL or history responder
+  bool TagHistory = false; // every history answer line ends with "|<serial>"
   bool PrintCredentials = false;
 };
 
