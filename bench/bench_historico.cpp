@@ -5,6 +5,7 @@
 // the run prints the ratios:
 //   potentiometer 3 600 pairs / 360 pairs       goal <= 12 (grows no faster than the reply)
 //   potentiometer 3 600 pairs / 20 ms frame      goal <= 0.25 (leaves the rest for drawing)
+// (CPU time per reply).
 #include "ORBHistoricoResposta.h"
 
 #include <QDateTime>
@@ -106,7 +107,8 @@ void BM_Base_BarrasDias(benchmark::State &AState) {
     benchmark::DoNotOptimize(r.split(QLatin1Char('|')));
 }
 
-// Keeps each run's time per iteration (ns) by name, for the ratios.
+// Keeps each run's CPU time per iteration (ns) by name, for the ratios: on a shared machine
+// the wall-clock time also counts the other processes.
 class TRelatorio : public benchmark::ConsoleReporter {
 public:
   QMap<QString, double> Ns;
@@ -114,9 +116,9 @@ public:
     for (const Run &r : ARuns)
       if (r.run_type == Run::RT_Iteration)
         Ns[QString::fromStdString(r.benchmark_name())] =
-            r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond   ? 1e6
-                                       : r.time_unit == benchmark::kMicrosecond ? 1e3
-                                                                                : 1.0);
+            r.GetAdjustedCPUTime() * (r.time_unit == benchmark::kMillisecond   ? 1e6
+                                      : r.time_unit == benchmark::kMicrosecond ? 1e3
+                                                                               : 1.0);
     ConsoleReporter::ReportRuns(ARuns);
   }
 };
