@@ -13,5 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize) {
   for (const TChartLineValue &V : R)
     if (!std::isfinite(V.Value) || V.Key.size() > 16)
       abort();
+  const QList<TChartTimeValue> T = ORBHistoricoResposta::LerPotenciometroTempo(Text);
+  if (T.size() > R.size())
+    abort(); // the time axis gets a subset of the same points
+  for (const TChartTimeValue &V : T)
+    if (!std::isfinite(V.Value) || !V.Data.isValid())
+      abort();
   return 0;
 }

@@ -50,7 +50,7 @@ QRgb CorEstado(QStringView APalavra) {
     return 0xFF33D601;
   if (APalavra == QLatin1String("STOP"))
     return 0xFFD81C0E;
-  if (APalavra == QLatin1String("POWER_OFF"))
+  if (APalavra == QLatin1String("POWER_OFF") || APalavra == QLatin1String("POWER OFF"))
     return 0xFF9D9D9D;
   return 0;
 }
@@ -99,7 +99,8 @@ std::optional<QList<TChartBarValue>> LerBarras(const QString &ADados, int AAnoAt
       return;
     }
     if (const QRgb c = CorEstado(f[0]))
-      out.append({f[0].toString(), RotuloFaixa(f[2], sufixoAno), v, c});
+      out.append(
+          {f[0].toString().replace(QLatin1Char('_'), QLatin1Char(' ')), RotuloFaixa(f[2], sufixoAno), v, c});
   });
   if (!ok)
     return std::nullopt;
@@ -115,6 +116,23 @@ QList<TChartLineValue> LerPotenciometro(const QString &ADados) {
       if (!ORBTopicos::NormalizarDecimal(f[i], v))
         v = 0; // an empty or unreadable value plots as 0
       out.append({RotuloHora(f[i + 1]), v});
+    }
+  });
+  return out;
+}
+
+QList<TChartTimeValue> LerPotenciometroTempo(const QString &ADados) {
+  QList<TChartTimeValue> out;
+  PorLinha(ADados, [&](QStringView ALinha) {
+    const QList<QStringView> f = Campos(ALinha);
+    for (qsizetype i = 1; i + 1 < f.size(); i += 2) {
+      const QDateTime quando = ORBChartTexto::LerDataIso(f[i + 1].toString());
+      if (!quando.isValid())
+        continue;
+      double v = 0;
+      if (!ORBTopicos::NormalizarDecimal(f[i], v))
+        v = 0;
+      out.append({quando, v});
     }
   });
   return out;

@@ -4,6 +4,7 @@
 // by "|"; lines with fewer fields than a reader needs are skipped. A reader that can fail
 // reads the whole reply before it answers: on failure nothing is returned and the screen
 // keeps what it drew before.
+#include "ORBChartTexto.h"
 #include "ORBValores.h"
 
 #include <QList>
@@ -34,7 +35,8 @@ struct TAlarmeValue {
 
 namespace ORBHistoricoResposta {
 
-// Colours of the machine-state words ("ACTIVE", "STOP", "POWER_OFF"); 0 for another word.
+// Colours of the machine states ("ACTIVE", "STOP", "POWER_OFF" or "POWER OFF"); 0 for
+// another word.
 QRgb CorEstado(QStringView APalavra);
 
 // State pie, "word|value" per line, values with "." decimals (NormalizarDecimal). Slice
@@ -42,8 +44,9 @@ QRgb CorEstado(QStringView APalavra);
 // Fails when a value is not a number. An empty reply is an empty pie.
 std::optional<QList<TChartPizzaValue>> LerPizza(const QString &ADados);
 
-// State bars, "word|value|slot" per line, "," read as ".". Name: the state word; Key: the
-// slot label (an hour slot "dd-MM hh:mm" gives "dd/MM hhh"; a day slot "dd/MM/yyyy" drops
+// State bars, "word|value|slot" per line, "," read as ".". Name: the state word with "_" as
+// blanks, as the chart kit names its series; Key: the slot label (an hour slot "dd-MM hh:mm" gives "dd/MM
+// hhh"; a day slot "dd/MM/yyyy" drops
 // "/<AAnoAtual>"). Lines of other words are left out. Fails when a value is not a number.
 std::optional<QList<TChartBarValue>> LerBarras(const QString &ADados, int AAnoAtual);
 
@@ -51,6 +54,10 @@ std::optional<QList<TChartBarValue>> LerBarras(const QString &ADados, int AAnoAt
 // time's "hh:mm"; a value that is empty or not a number counts as 0; a value without its
 // time is left out. Never fails.
 QList<TChartLineValue> LerPotenciometro(const QString &ADados);
+// The same line for a time axis: each point at its time as written (no offset: as UTC, the
+// chart kit's reading, so the axis shows the machine's clock); a point whose time does not
+// read is left out.
+QList<TChartTimeValue> LerPotenciometroTempo(const QString &ADados);
 
 // Program list, "name|end[|running|stopped|off]" per line. Shares are taken only when all
 // three read as numbers. Never fails.

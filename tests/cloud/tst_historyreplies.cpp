@@ -117,7 +117,7 @@ private slots:
     QTest::addColumn<QString>("esperado");
     QTest::newRow("hour slots")
         << "ACTIVE|45,5|28-09 14:00\r\nSTOP|54,5|28-09 14:00\r\nPOWER_OFF|0|28-09 14:00"
-        << "ACTIVE@28/09 14h=45.5;STOP@28/09 14h=54.5;POWER_OFF@28/09 14h=0";
+        << "ACTIVE@28/09 14h=45.5;STOP@28/09 14h=54.5;POWER OFF@28/09 14h=0";
     QTest::newRow("day slots of this year") << "ACTIVE|80|28/09/2023\nSTOP|20|29/09/2023"
                                             << "ACTIVE@28/09=80;STOP@29/09=20";
     QTest::newRow("day slot of last year kept") << "ACTIVE|80|31/12/2022"
@@ -183,6 +183,33 @@ private slots:
     QFETCH(QString, resposta);
     QFETCH(QString, esperado);
     QCOMPARE(Texto(LerPotenciometro(resposta)), esperado);
+  }
+
+  // The same line on a time axis: times as written, unreadable ones left out.
+  void potenciometroTempo_data() {
+    QTest::addColumn<QString>("resposta");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("pairs") << "320|100|2023-09-28T14:05:00|85.5|2023-09-28T14:06:30.250Z"
+                           << "2023-09-28T14:05:00.000+0=100;2023-09-28T14:06:30.250+0=85.5";
+    QTest::newRow("offset kept") << "320|7|2023-09-28T14:05:00-03:00"
+                                 << "2023-09-28T14:05:00.000-10800=7";
+    QTest::newRow("unreadable value plots 0") << "320|x|2023-09-28T14:05:00"
+                                              << "2023-09-28T14:05:00.000+0=0";
+    QTest::newRow("time that does not read left out") << "320|1|14:05Z|2|2023-09-28T14:06:00"
+                                                      << "2023-09-28T14:06:00.000+0=2";
+    QTest::newRow("value without its time") << "320|1|2023-09-28T14:05:00|9"
+                                            << "2023-09-28T14:05:00.000+0=1";
+    QTest::newRow("empty reply") << ""
+                                 << "";
+  }
+  void potenciometroTempo() {
+    QFETCH(QString, resposta);
+    QFETCH(QString, esperado);
+    QStringList out;
+    for (const TChartTimeValue &v : LerPotenciometroTempo(resposta))
+      out << v.Data.toString("yyyy-MM-ddTHH:mm:ss.zzz") + QString::asprintf("%+d", v.Data.offsetFromUtc()) +
+                 "=" + Num(v.Value);
+    QCOMPARE(out.join(';'), esperado);
   }
 
   void programas_data() {

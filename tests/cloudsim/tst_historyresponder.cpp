@@ -258,7 +258,8 @@ private slots:
                 : faixa.toString("dd/MM/yyyy").remove("/" + QString::number(agora.date().year()));
       if (!p.isEmpty())
         for (const QString w : {"ACTIVE", "STOP", "POWER_OFF"})
-          esperado.append({w, rotulo, p.value(w), ORBHistoricoResposta::CorEstado(w)});
+          esperado.append(
+              {QString(w).replace('_', ' '), rotulo, p.value(w), ORBHistoricoResposta::CorEstado(w)});
       faixa = prox;
     }
     QCOMPARE(barras->size(), esperado.size());
@@ -300,10 +301,15 @@ private slots:
                                      .split('\n', Qt::SkipEmptyParts);
     QVERIFY(!amostras.isEmpty());
     QCOMPARE(linha.size(), amostras.size());
+    const QList<TChartTimeValue> tempos = ORBHistoricoResposta::LerPotenciometroTempo(pot.Payload);
+    QCOMPARE(tempos.size(), amostras.size());
     for (qsizetype i = 0; i < linha.size(); ++i) {
       const QStringList f = amostras[i].split('\t');
-      QCOMPARE(linha[i].Key, QDateTime::fromMSecsSinceEpoch(f[0].toLongLong()).toString("HH:mm"));
+      const QDateTime quando = QDateTime::fromMSecsSinceEpoch(f[0].toLongLong());
+      QCOMPARE(linha[i].Key, quando.toString("HH:mm"));
       QCOMPARE(linha[i].Value, f[1].toDouble());
+      QCOMPARE(tempos[i].Data.toString("yyyy-MM-dd HH:mm:ss"), quando.toString("yyyy-MM-dd HH:mm:ss"));
+      QCOMPARE(tempos[i].Value, f[1].toDouble());
     }
 
     TEntrega prog;
