@@ -16,7 +16,9 @@ class QPropertyAnimation;
 class QTimer;
 class QToolButton;
 class TFormBase;
+class TFormConfiguracao;
 class TFormMaquinaLista;
+class TORBAvisos;
 class TORBFMXMainLayout;
 class TORBIniFile;
 class TORBRect;
@@ -53,6 +55,9 @@ public:
   void LayoutClaro();
   void LayoutEscuro();
   void AplicarLayout() { FEscuro ? LayoutEscuro() : LayoutClaro(); }
+  // Switches the colour scheme of the whole window at once: FEscuro, the frame and every
+  // screen made so far.
+  void AplicarEsquema(bool AEscuro);
   void ConfigurarIni(bool AEscuro);
   // Application life cycle (the platform's state changes).
   bool HandleAppEvent(Qt::ApplicationState AState);
@@ -65,6 +70,20 @@ public:
   // Navigation
   void IrParaMaquinaLista();
   void IrParaMaquinaAdicionar();
+  void IrParaConfiguracao();
+  void IrParaInstrucao();
+  void IrParaSobre();
+  // The QR code screen for a serial (the toolbar is left as it is).
+  void AbrirQrCode(const QString &ASerial);
+  // Opens the screen of the machine with that serial (desktop notices, back from the QR
+  // code screen). False when no machine has it.
+  bool AbrirMaquina(const QString &ASerial);
+
+  // Toolbar title of a screen: English, Portuguese and Spanish title and subtitle.
+  struct TTitulo {
+    const char *Titulo[3];
+    const char *Detalhe[3];
+  };
 
   // Drawer and log panel
   void DrawerMostrar();
@@ -76,7 +95,7 @@ public:
   // IORBScreenHost
   IORBDashboardScreen *CurrentDashboard() override { return nullptr; }
   IORBMachineListScreen *CurrentMachineList() override;
-  IORBSettingsScreen *CurrentSettings() override { return nullptr; }
+  IORBSettingsScreen *CurrentSettings() override;
   void StatusConnecting() override;
 
   // Named parts (tests and the screens reach them by these names)
@@ -114,6 +133,7 @@ public:
   QPlainTextEdit *xMemo = nullptr;
   QPropertyAnimation *aniMensagem = nullptr;
   QPropertyAnimation *aniAlerta = nullptr;
+  TORBAvisos *Avisos = nullptr; // desktop notices of alarms and machines going offline
 
 protected:
   void showEvent(QShowEvent *AEvent) override;
@@ -136,6 +156,13 @@ private:
   void DefinirTitulo(const QString &ATitulo, const QString &ADetalhe);
   void AnimarBarra(TORBBarra *ABarra, QPropertyAnimation *AAni, int ADe, int APara);
   TFormMaquinaLista *ListaAtual() const;
+  TFormConfiguracao *ConfiguracaoAtual() const;
+  // Sets the toolbar title by the language id, now and on every language switch; null:
+  // the caller sets a title that does not depend on the language.
+  void UsarTitulo(const TTitulo *ATitulo);
+  void AplicarTitulo();
+  void PrepararToolbarSimples();
+  void CriarAvisos();
 
   QString FArquivoINIPath;
   bool FShowBackButton = false;
@@ -145,6 +172,7 @@ private:
   QPropertyAnimation *FAniDrawer = nullptr;
   QLabel *FMenuTitulo[4] = {};
   QLabel *FMenuDetalhe[4] = {};
+  const TTitulo *FTitulo = nullptr;
   QLabel *FLogTitulo = nullptr;
   QWidget *FLogCancelar = nullptr;
 };

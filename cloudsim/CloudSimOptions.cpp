@@ -22,13 +22,15 @@ bool ParseCloudSimOptions(const QStringList &AArgs, TCloudSimOptions &AOptions, 
   const QCommandLineOption Version("version-text", "Retained version text.", "text", "2.1.17.95");
   const QCommandLineOption TokenLog("token-log", "Append every token line to this file.", "file");
   const QCommandLineOption Serial("serial", "A machine that must exist (repeatable).", "serial");
+  const QCommandLineOption Alarm("alarm", "A machine that exists and starts in alarm (repeatable).",
+                                 "serial");
   const QCommandLineOption MariaDB("mariadb", "SQL responder database: host:port:user:password:db.", "spec");
   const QCommandLineOption TagHistory("tag-history",
                                       "End every history answer line with \"|<serial>\" (for tests).");
   const QCommandLineOption Credentials("print-credentials",
                                        "Print the broker profiles' \"user password\" lines and exit.");
-  P.addOptions({Host, Port, User, Password, Machines, Rate, Seed, Failure, Version, TokenLog, Serial, MariaDB,
-                TagHistory, Credentials});
+  P.addOptions({Host, Port, User, Password, Machines, Rate, Seed, Failure, Version, TokenLog, Serial, Alarm,
+                MariaDB, TagHistory, Credentials});
   if (!P.parse(AArgs)) {
     AError = P.errorText();
     return false;
@@ -73,7 +75,9 @@ bool ParseCloudSimOptions(const QStringList &AArgs, TCloudSimOptions &AOptions, 
       Ok = false;
     }
   }
-  for (const QString &S : P.values(Serial)) {
+  for (const QString &S : P.values(Alarm))
+    AOptions.Alarms << S;
+  for (const QString &S : P.values(Serial) + P.values(Alarm)) {
     if (S.isEmpty() || S.contains('/') || S.contains('+') || S.contains('#')) {
       AError = QStringLiteral("bad serial: %1").arg(S);
       Ok = false;

@@ -18,6 +18,7 @@ struct TCloudSimOptions {
   QString VersionText;
   QString TokenLog;
   QStringList Serials;     // machines that must exist besides the generated ones
+  QStringList Alarms;      // machines that start in alarm (they exist too)
   QString MariaDB;         // host:port:user:password:database, empty = no SQL or history responder
   bool TagHistory = false; // every history answer line ends with "|<serial>"
   bool PrintCredentials = false;
