@@ -421,7 +421,13 @@ const TFormPrincipal::TTitulo KTituloSobre{{"About", "Sobre", "Acerca de"},
 // clang-format on
 } // namespace
 
+// A title that does not depend on the language (a machine's name): a language switch leaves it.
 void TFormPrincipal::DefinirTitulo(const QString &ATitulo, const QString &ADetalhe) {
+  FTitulo = nullptr;
+  MostrarTitulo(ATitulo, ADetalhe);
+}
+
+void TFormPrincipal::MostrarTitulo(const QString &ATitulo, const QString &ADetalhe) {
   txtCabecalho->setText(ATitulo);
   txtCabecalhoDetalhe->setText(ADetalhe);
   txtCabecalho->show();
@@ -444,7 +450,7 @@ void TFormPrincipal::AplicarTitulo() {
   default: break;
   }
   if (i >= 0)
-    DefinirTitulo(QString::fromUtf8(FTitulo->Titulo[i]), QString::fromUtf8(FTitulo->Detalhe[i]));
+    MostrarTitulo(QString::fromUtf8(FTitulo->Titulo[i]), QString::fromUtf8(FTitulo->Detalhe[i]));
   else
     txtCabecalho->show();
 }

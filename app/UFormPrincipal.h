@@ -154,6 +154,7 @@ private:
   void tmrLogTimer();
   void btnVoltarClick();
   void DefinirTitulo(const QString &ATitulo, const QString &ADetalhe);
+  void MostrarTitulo(const QString &ATitulo, const QString &ADetalhe);
   void AnimarBarra(TORBBarra *ABarra, QPropertyAnimation *AAni, int ADe, int APara);
   TFormMaquinaLista *ListaAtual() const;
   TFormConfiguracao *ConfiguracaoAtual() const;
