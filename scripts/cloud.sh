@@ -92,7 +92,8 @@ CONF
   say "mosquitto on 127.0.0.1:$BROKER_PORT"
 }
 
-db_sql() { mariadb --no-defaults --protocol=socket --socket="$SOCKET" -uroot "$@"; }
+# The install gives the user who runs it (root or not) a socket account with every right.
+db_sql() { mariadb --no-defaults --protocol=socket --socket="$SOCKET" -u"$ME" "$@"; }
 
 db_up() {
   if our_pid "$RUN/mariadb.pid" >/dev/null; then say "mariadbd already running"; return; fi

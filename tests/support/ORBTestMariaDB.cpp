@@ -63,7 +63,8 @@ bool TORBTestMariaDB::Client(const QStringList &AArgs, const QByteArray &AInput,
   QProcess P;
   P.start(QStringLiteral("mariadb"),
           QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--protocol=socket"),
-                      QStringLiteral("--socket=") + Socket(), QStringLiteral("-uroot"),
+                      // The socket account the install made for the user who runs it (root or not).
+                      QStringLiteral("--socket=") + Socket(), QStringLiteral("-u") + CurrentUser(),
                       QStringLiteral("--batch"), QStringLiteral("--skip-column-names")} +
               AArgs);
   if (!P.waitForStarted(5000)) {
