@@ -104,6 +104,26 @@ enum class TORBCor {
   // Toast
   ToastFundo,
   ToastTexto,
+  // Maintenance screen
+  ManutCabecalho,  // header bar rtgCabecalho; the conclusion tab's step bar
+  ManutTitulo,     // lblTitulo
+  ManutSubTitulo,  // lblSubTitulo
+  ManutPasso,      // step callouts, step buttons, photo frame outlines, delete circles
+  ManutPassoAtual, // the callout of the tab's own step
+  ManutRotulo,     // field labels
+  ManutMoldura,    // photo frames
+  ManutIndicador,  // status text of the conclusion tab
+  ManutFundo,      // the pages
+  ManutCampoFundo, // combo, date, time and note boxes
+  ManutCampoTexto,
+  ManutCampoBorda,
+  // Maintenance schedule and history panels
+  PainelCabecalho,      // rtgProgramacao, rtgHistorico
+  PainelCabecalhoTexto, // lblProgramacao, lblHistorico
+  PainelFundo,          // rtgProgramacaoFundo, rtgHistoricoFundo
+  PainelLinha,          // a row's panel
+  PainelLinhaTitulo,    // a row's title
+  PainelLinhaTexto,     // a row's other lines
   Count
 };
 
