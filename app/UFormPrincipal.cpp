@@ -6,6 +6,7 @@
 #include "ORBLanguage.h"
 #include "ORBPalette.h"
 #include "ORBSettings.h"
+#include "UClasseMaquina.h"
 #include "UDM.h"
 #include "UFormBase.h"
 #include "UFormInstrucoes.h"
@@ -14,6 +15,7 @@
 #include "UFormSobre.h"
 #include "UQrCode.h"
 #include "ufrmConfiguracao.h"
+#include "UFormMaquinaManutencao.h"
 
 #include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
@@ -529,6 +531,40 @@ bool TFormPrincipal::AbrirMaquina(const QString &ASerial) {
   if (TFormMaquinaLista *lista = ListaAtual())
     lista->MostrarMaquina(serial);
   return true;
+}
+
+void TFormPrincipal::IrParaMaquinaManutencao(TMaquina *AMaquina, int AManutIndex) {
+  try {
+    const bool nova = !tbcPrincipal->FormIsInMemory(TFormMaquinaManutencao::staticMetaObject);
+    auto *tela = tbcPrincipal->OpenForm<TFormMaquinaManutencao>();
+    if (nova) {
+      connect(tela, &TFormMaquinaManutencao::VoltarParaDashboard, this, [this] { VoltarDaManutencao({}); });
+      connect(tela, &TFormMaquinaManutencao::AbrirMaquina, this, &TFormPrincipal::VoltarDaManutencao);
+    }
+    PrepararToolbarSimples();
+    // The title is the machine's name, as its dashboard showed it.
+    QString detalhe = txtCabecalhoDetalhe->text();
+    switch (LanguageId()) {
+    case 1033: detalhe = QStringLiteral("Record Maintenance"); break;
+    case 1046: detalhe = QStringLiteral("Manutenção de Registros"); break;
+    case 22538: detalhe = QStringLiteral("Mantenimiento de registros"); break;
+    default: break;
+    }
+    DefinirTitulo(AMaquina ? AMaquina->Nome() : txtCabecalho->text(), detalhe);
+    DrawerFechar();
+    tela->PrepararTela(AMaquina, AManutIndex);
+  } catch (const std::exception &e) {
+    if (DataModulePrincipal) // a tap called this: nothing may escape
+      DataModulePrincipal->LogInsert(QStringLiteral("IrParaMaquinaManutencao: ") +
+                                     QString::fromUtf8(e.what()));
+  }
+}
+
+void TFormPrincipal::VoltarDaManutencao(const QString &ASerial) {
+  // The machine's dashboard is not part of this build yet: back to the list, with the
+  // machine in view when there is one.
+  if (ASerial.isEmpty() || !AbrirMaquina(ASerial))
+    IrParaMaquinaLista();
 }
 
 // ---- drawer ------------------------------------------------------------------------------

@@ -19,6 +19,7 @@ class TFormBase;
 class TFormConfiguracao;
 class TFormMaquinaLista;
 class TORBAvisos;
+class TMaquina;
 class TORBFMXMainLayout;
 class TORBIniFile;
 class TORBRect;
@@ -84,6 +85,8 @@ public:
     const char *Titulo[3];
     const char *Detalhe[3];
   };
+  // Opens the maintenance screen on the machine's scheduled item AManutIndex.
+  void IrParaMaquinaManutencao(TMaquina *AMaquina, int AManutIndex);
 
   // Drawer and log panel
   void DrawerMostrar();
@@ -164,6 +167,8 @@ private:
   void AplicarTitulo();
   void PrepararToolbarSimples();
   void CriarAvisos();
+  // Leaving the maintenance screen: ASerial empty = the dashboard with the machine it shows.
+  void VoltarDaManutencao(const QString &ASerial);
 
   QString FArquivoINIPath;
   bool FShowBackButton = false;
