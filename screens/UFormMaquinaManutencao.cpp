@@ -248,7 +248,7 @@ void TFormMaquinaManutencao::ManutencaoAtualizada(const QString &ASerial) {
 // ---- photos ------------------------------------------------------------------------------
 
 bool TFormMaquinaManutencao::AdicionarFoto(const QImage &AFoto) {
-  if (AFoto.isNull())
+  if (AFoto.isNull() || Enviando()) // the job sends what was there when it started
     return false;
   TORBFotoSlot *livre = nullptr;
   for (TORBFotoSlot *f : Fotos)
@@ -424,12 +424,12 @@ void TFormMaquinaManutencao::btnManutencaoConcluirClick() {
   IrParaTab(TTab::Conclusao);
 }
 
-// While the job runs nothing the user entered can change, and nothing leaves the page but
-// the drawer (the job goes on; opening the screen again comes back to this page).
+// While the job runs nothing the user entered can change: the conclusion page's bar is the
+// only way to the other pages, and nothing leaves the page but the drawer (the job goes on;
+// opening the screen again comes back to this page). The pages themselves are not disabled:
+// re-styling every entry twice per job cost the GUI thread tens of milliseconds.
 void TFormMaquinaManutencao::Travar(bool AEnviando) {
   Passos[int(TTab::Conclusao)]->SetTravado(AEnviando);
-  for (QWidget *w : {TabItemManutencaoGeral, TabItemManutencaoObs, TabItemManutencaoFotos})
-    w->setEnabled(!AEnviando);
 }
 
 void TFormMaquinaManutencao::JobStatus(const QString &ATexto) {

@@ -64,7 +64,8 @@ public:
   TManutencaoEnvio *Envio() const { return FEnvio; }
 
   // Photos: a picture goes into the first empty slot (1, 2, 3), reduced to fit 200 x 200
-  // and kept as its PNG reads back; false when it is null or every slot is full.
+  // and kept as its PNG reads back; false when it is null, every slot is full or a job is
+  // being sent.
   bool AdicionarFoto(const QImage &AFoto);
   // Reads picture files (PNG or JPEG) into the empty slots; a file that is not one of them
   // is named in a warning. Returns how many went in.

@@ -382,7 +382,7 @@ private slots:
     QTest::mouseClick(t->Passos[size_t(TTab::Conclusao)]->Alvo(TORBPassos::Obs), Qt::LeftButton);
     QTest::keyClick(FJanela, Qt::Key_Escape);
     QCOMPARE(t->TabAtual(), TTab::Conclusao);
-    QVERIFY(!t->TabItemManutencaoObs->isEnabled());
+    QVERIFY(!t->AdicionarFoto(Figura(10, 10, Qt::red))); // the job sends what was there
     FJanela->IrParaMaquinaManutencao(FMaquina, 1);
     QCOMPARE(t->TabAtual(), TTab::Conclusao);
     QCOMPARE(t->MemoManutencaoObs->toPlainText(), QStringLiteral("Filtro trocado"));

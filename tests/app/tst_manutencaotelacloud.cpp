@@ -159,7 +159,8 @@ class TstManutencaoTelaCloud : public QObject {
     QCOMPARE(t->TabAtual(), TTab::Conclusao);
     QVERIFY(t->Enviando());
     QVERIFY(!t->Passos[size_t(TTab::Conclusao)]->Alvo(TORBPassos::Voltar)->isEnabled());
-    QVERIFY(!t->TabItemManutencaoGeral->isEnabled());
+    // The entries cannot change meanwhile: no way leads to their pages, and no picture goes in.
+    QVERIFY(!t->AdicionarFoto(QImage(10, 10, QImage::Format_RGB32)));
     QVERIFY(ORBWaitUntil([&] { return !t->Enviando(); }, 60000));
     disconnect(c);
     QVERIFY(t->imgAviso->isVisible());

@@ -6,10 +6,13 @@
 #include "ORBFMXMainLayout.h"
 #include "ORBFMXMaquina.h"
 #include "ORBLanguage.h"
+#include "ORBPainelHistorico.h"
+#include "ORBPainelProgramacao.h"
 #include "ORBSettings.h"
 #include "UDM.h"
 #include "UFormInstrucoes.h"
 #include "UFormMaquinaLista.h"
+#include "UFormMaquinaManutencao.h"
 #include "UFormPrincipal.h"
 #include "ufrmConfiguracao.h"
 
@@ -20,12 +23,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 void Esperar(int AMs) {
@@ -64,6 +71,41 @@ int PortaFechada() {
   QTcpServer s;
   s.listen(QHostAddress::LocalHost, 0);
   return s.serverPort();
+}
+
+// The first machine's maintenance lists: items due, overdue and without a date, two
+// maintainers, a history with an open entry.
+void DemonstracaoManutencao(TMaquina &AMaquina) {
+  const QDateTime agora = QDateTime::currentDateTime();
+  const QDateTime d = agora.addDays(-20);
+  AMaquina.SetManutProgramada(
+      {TManutencaoProgramada("M3", 90, "Em dias", QString::fromUtf8("Inspeção geral"), "", d.addDays(-80),
+                             agora.addDays(-10)),
+       TManutencaoProgramada("M1", 30, "Em dias", QString::fromUtf8("Troca de óleo"), "", d,
+                             agora.addDays(10)),
+       TManutencaoProgramada("M2", 100, "Em horas", "Limpeza do filtro", "", d, agora.addDays(32)),
+       TManutencaoProgramada("M4", 2000, "Em horas", "Troca das correias", "", {}, {})});
+  AMaquina.SetManutentores(
+      {TMaquinaManutentor("F1", QString::fromUtf8("João da Silva"), QString::fromUtf8("Joãozinho"), ""),
+       TMaquinaManutentor("F2", "Maria Oliveira", "", "")});
+  AMaquina.SetManutHistorico({TManutencaoHistorico("H3", "M1", QString::fromUtf8("Troca de óleo"), d,
+                                                   d.addSecs(6300), QString::fromUtf8("Joãozinho")),
+                              TManutencaoHistorico("H2", "M2", "Limpeza do filtro", d.addDays(-18),
+                                                   d.addDays(-18).addSecs(2700), "Maria Oliveira"),
+                              TManutencaoHistorico("H1", "M5", QString::fromUtf8("Calibração"),
+                                                   d.addDays(-60), {}, QString::fromUtf8("Joãozinho"))});
+}
+
+QImage FotoDemonstracao(int ASemente) {
+  QImage i(200, 150, QImage::Format_RGB32);
+  i.fill(QColor::fromHsv(200 + ASemente * 30, 40, 90 + ASemente * 40));
+  QPainter p(&i);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor::fromHsv(30 + ASemente * 50, 150, 200));
+  p.drawRoundedRect(QRectF(30 + ASemente * 20, 40, 110, 70), 8, 8);
+  p.setBrush(QColor(60, 60, 60));
+  p.drawEllipse(QPointF(70 + ASemente * 15, 75), 18, 18);
+  return i;
 }
 
 void FecharPopups(TFormPrincipal &AJanela) {
@@ -173,6 +215,59 @@ int main(int argc, char *argv[]) {
       janela.txtCabecalhoDetalhe->setText(QStringLiteral("ORB1001"));
       janela.AbrirQrCode(QStringLiteral("  ORB1001"));
       salvar(QStringLiteral("qrcode_") + sufixo);
+      // The maintenance screen's pages, opened on the second scheduled item.
+      TMaquina &maquina = *dm.Maquinas().front();
+      DemonstracaoManutencao(maquina);
+      janela.IrParaMaquinaManutencao(&maquina, 1);
+      auto *manut = qobject_cast<TFormMaquinaManutencao *>(janela.tbcPrincipal->ActualForm());
+      manut->TimeEditInicio->setTime(QTime(8, 0));
+      manut->TimeEditTermino->setTime(QTime(9, 45));
+      salvar(QStringLiteral("maint_info_") + sufixo);
+      manut->IrParaTab(TFormMaquinaManutencao::TTab::Obs);
+      manut->MemoManutencaoObs->setPlainText(QString::fromUtf8(
+          "Óleo 15W40 trocado, filtro novo.\nVazamento pequeno na junta do cabeçote: verificar na próxima."));
+      salvar(QStringLiteral("maint_note_") + sufixo);
+      manut->IrParaTab(TFormMaquinaManutencao::TTab::Fotos);
+      salvar(QStringLiteral("maint_photos_empty_") + sufixo);
+      manut->AdicionarFoto(FotoDemonstracao(0));
+      manut->AdicionarFoto(FotoDemonstracao(1));
+      manut->AdicionarFoto(FotoDemonstracao(2));
+      salvar(QStringLiteral("maint_photos_") + sufixo);
+      // Sending: the job has started; the picture is taken before it runs a step.
+      manut->btnManutencaoConcluirClick();
+      emit manut->Envio()->Status(QStringLiteral("Sending photo 2/3"));
+      emit manut->Envio()->Progresso(2, TManutencaoEnvio::ProgressoMaximo);
+      QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      janela.grab().save(
+          QDir(pasta).filePath(QStringLiteral("maint_sending_") + sufixo + QStringLiteral(".png")));
+      salvar(QStringLiteral("maint_failed_") + sufixo); // no cloud here: "Not connected!"
+      emit manut->Envio()->Progresso(TManutencaoEnvio::ProgressoMaximo, TManutencaoEnvio::ProgressoMaximo);
+      emit manut->Envio()->Concluido(true, QString());
+      salvar(QStringLiteral("maint_done_") + sufixo);
+      // The dashboard's schedule and history panels, each in a plain page of the tab's size.
+      for (int i = 0; i < 2; ++i) {
+        QWidget pagina;
+        pagina.resize(420, 616);
+        auto *v = new QVBoxLayout(&pagina);
+        v->setContentsMargins(0, 0, 0, 0);
+        TORBPainelLista *painel = nullptr;
+        if (i == 0) {
+          auto *p = new TORBPainelProgramacao(&pagina);
+          p->DesenhaAgendaManutencao(&maquina);
+          painel = p;
+        } else {
+          auto *p = new TORBPainelHistorico(&pagina);
+          p->DesenhaHistoricoManutencao(&maquina);
+          painel = p;
+        }
+        painel->SetEscuro(escuro);
+        v->addWidget(painel);
+        pagina.show();
+        Esperar(200);
+        pagina.grab().save(
+            QDir(pasta).filePath((i == 0 ? QStringLiteral("schedule_") : QStringLiteral("history_")) +
+                                 sufixo + QStringLiteral(".png")));
+      }
     }
   }
   return 0;
