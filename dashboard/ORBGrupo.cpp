@@ -23,11 +23,15 @@ void TGrupo::SetCor(QRgb ACor) {
   update();
 }
 
-void TGrupo::PintarPainel(QPainter &APainter) const {
+void TGrupo::Pintar(QPainter &APainter, const QRectF &ARect, QRgb ACor) {
   APainter.setRenderHint(QPainter::Antialiasing);
   APainter.setPen(Qt::NoPen);
-  APainter.setBrush(QColor::fromRgba(FCor));
-  APainter.drawRoundedRect(QRectF(rect()), KRaioPainel, KRaioPainel);
+  APainter.setBrush(QColor::fromRgba(ACor));
+  APainter.drawRoundedRect(ARect, KRaioPainel, KRaioPainel);
+}
+
+void TGrupo::PintarPainel(QPainter &APainter) const {
+  Pintar(APainter, QRectF(rect()), FCor);
 }
 
 void TGrupo::paintEvent(QPaintEvent *) {

@@ -19,6 +19,9 @@ public:
   bool Escuro() const { return FEscuro; }
   QRgb Cor() const { return FCor; }
   void SetCor(QRgb ACor);
+  // The panel of a group in ACor over ARect: what a TGrupo paints, for rows that a list
+  // delegate draws instead of a widget.
+  static void Pintar(QPainter &APainter, const QRectF &ARect, QRgb ACor);
 
 protected:
   void paintEvent(QPaintEvent *AEvent) override;

@@ -119,7 +119,6 @@ constexpr TTabela KClaro = {{
     {C::PainelCabecalho, 0xFF192138},
     {C::PainelCabecalhoTexto, 0xFFFFFFFF},
     {C::PainelFundo, 0xFF25274D},
-    {C::PainelLinha, 0xFFFFFFFF},
     {C::PainelLinhaTitulo, 0xFF23909E},
     {C::PainelLinhaTexto, 0xFF808080},
 }};
@@ -226,7 +225,6 @@ constexpr TTabela KEscuro = {{
     {C::PainelCabecalho, 0xFF192138},
     {C::PainelCabecalhoTexto, 0xFFFFFFFF},
     {C::PainelFundo, 0xFF25274D},
-    {C::PainelLinha, 0xFF282E4E},
     {C::PainelLinhaTitulo, 0xFF3ED2E6},
     {C::PainelLinhaTexto, 0xFFA9A9A9},
 }};

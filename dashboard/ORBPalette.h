@@ -121,7 +121,6 @@ enum class TORBCor {
   PainelCabecalho,      // rtgProgramacao, rtgHistorico
   PainelCabecalhoTexto, // lblProgramacao, lblHistorico
   PainelFundo,          // rtgProgramacaoFundo, rtgHistoricoFundo
-  PainelLinha,          // a row's panel
   PainelLinhaTitulo,    // a row's title
   PainelLinhaTexto,     // a row's other lines
   Count

@@ -1,5 +1,6 @@
 #include "ORBPainelLista.h"
 
+#include "ORBGrupo.h"
 #include "ORBPalette.h"
 #include "UFormBase.h"
 
@@ -71,11 +72,9 @@ QRect TORBDelegatePainel::Conteudo(const QRect &ALinha) {
   return Painel(ALinha).adjusted(KEspaco, KEspaco, -KEspaco, -KEspaco);
 }
 
+// Each row is a group's panel, as the dashboard draws its groups.
 void TORBDelegatePainel::PintarPainel(QPainter *APainter, const QRect &ALinha) const {
-  APainter->setRenderHint(QPainter::Antialiasing);
-  APainter->setPen(Qt::NoPen);
-  APainter->setBrush(ORBColor(TORBCor::PainelLinha, FEscuro));
-  APainter->drawRoundedRect(QRectF(Painel(ALinha)), 3, 3);
+  TGrupo::Pintar(*APainter, QRectF(Painel(ALinha)), ORBCor(TORBCor::GrupoFundo, FEscuro));
 }
 
 QPixmap TORBDelegatePainel::Icone(const QString &ARecurso, int ATamanho, qreal ADpr) const {

@@ -32,7 +32,7 @@ private:
   int FPressionada = -1;
 };
 
-// Paints a row's panel (rounded, the scheme's row colour) and offers the icons, scaled once
+// Paints a row's panel (a dashboard group's panel) and offers the icons, scaled once
 // per size and pixel ratio.
 class TORBDelegatePainel : public QStyledItemDelegate {
   Q_OBJECT
