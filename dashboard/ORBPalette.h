@@ -61,6 +61,30 @@ enum class TORBCor {
   ProgressoBorda,     // progress bar frame stroke
   ProgressoTexto,     // percentage text
   AlarmeTexto,        // alarm message text
+  // Charts (gauge, pie, bars, line, live)
+  GaugeFundo,          // gauge background and inner half-disc
+  GaugeTrilho,         // grey track under the value arc
+  GaugeBarra,          // value arc until a bar colour is set
+  GaugeMarcador,       // pointer fill
+  GaugeMarcadorBorda,  // pointer outline
+  GaugeTexto,          // value figures
+  GaugeSufixo,         // suffix after the figures
+  EstadoAtivo,         // ACTIVE, ACTIVE CUTTING (pie and bars)
+  EstadoAtivoSemCorte, // ACTIVE NOT CUTTING
+  EstadoParado,        // STOP, STOP STAND BY
+  EstadoParadoAlarme,  // STOP ALARM
+  EstadoParadoSetup,   // STOP SETUP
+  EstadoDesligado,     // POWER OFF
+  EstadoOutroBarra,    // bars: any other series name (the pie uses TextoValor)
+  ChartMoldura,        // pie frame ring, light side
+  ChartMolduraSombra,  // pie frame ring, dark side
+  ChartEixoBarra,      // bar chart axis labels
+  ChartEixo,           // line and live chart axis labels
+  ChartGrade,          // value grid lines
+  ChartLinha,          // line of the line and live charts, live bars
+  ChartArea,           // live area fill
+  ChartLegenda,        // legend text
+  ChartVazio,          // the track of an empty bar (no sum)
   // Dialogs
   DialogoBotao,      // button captions by default
   DialogoTexto,      // message text by default

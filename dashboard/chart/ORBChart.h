@@ -1,0 +1,42 @@
+#pragma once
+// The chart kit: gauge, pie, 100 %-stacked bars, line and live charts drawn with QPainter,
+// shared by the dashboard widgets and the history charts. Every chart is one class for both
+// colour schemes (the scheme is a parameter), takes its colours by name from ORBPalette,
+// keeps its state and calls update(): Qt merges the requests, so a burst of values costs at
+// most one paint per frame. Pintar draws the same picture into any painter (a QImage in
+// tests, a delegate's cell), so nothing here needs a visible window.
+#include <QWidget>
+
+class QPainter;
+
+class TChartBase : public QWidget {
+  Q_OBJECT
+public:
+  explicit TChartBase(bool AEscuro = false, QWidget *AParent = nullptr);
+
+  bool Escuro() const { return FEscuro; }
+  void SetEscuro(bool AValue);
+
+  bool ShowLegend() const { return FShowLegend; }
+  // Stores the flag; the pie and the bars draw a legend when it is on, the other charts never.
+  void SetShowLegend(bool AValue);
+
+  // Draws the chart into ARect of APainter (what paintEvent shows in the widget's rect).
+  virtual void Pintar(QPainter &APainter, const QRectF &ARect) const = 0;
+  // The picture at ASize on a transparent image, as the widget would paint it.
+  QImage Renderizar(const QSize &ASize) const;
+
+  // Paints actually done by the widget (Pintar calls from paintEvent): lets benchmarks and
+  // tests see that bursts of values are merged.
+  quint64 Pinturas() const { return FPinturas; }
+
+  QSize sizeHint() const override { return {400, 250}; }
+
+protected:
+  void paintEvent(QPaintEvent *AEvent) override;
+
+private:
+  bool FEscuro;
+  bool FShowLegend = false;
+  quint64 FPinturas = 0;
+};
