@@ -1,8 +1,15 @@
 #include "ORBChartPizza.h"
 
+#include "ORBChartDesenho.h"
 #include "ORBPalette.h"
 
 #include <QPainter>
+#include <cmath>
+
+namespace {
+constexpr qreal KMargem = 6;
+constexpr qreal KMoldura = 4; // the ring around the pie
+} // namespace
 
 TChartPizza::TChartPizza(bool AEscuro, QWidget *AParent) : TChartBase(AEscuro, AParent) {}
 
@@ -11,8 +18,16 @@ void TChartPizza::SetValues(const QList<TChartPizzaValue> &AValues) {
   update();
 }
 
-bool TChartPizza::FromString(const QString &, QString *) {
-  return false;
+bool TChartPizza::FromString(const QString &AValue, QString *AErro) {
+  auto lido = ORBChartTexto::LerPizza(AValue, AErro);
+  if (!lido)
+    return false;
+  for (TChartPizzaValue &v : lido->Valores)
+    v.Color = CorEstado(v.Name, Escuro());
+  if (lido->Periodo)
+    SetPeriodo(lido->Periodo->DataIni, lido->Periodo->DataFim);
+  SetValues(lido->Valores);
+  return true;
 }
 
 void TChartPizza::SetPeriodo(const QDateTime &ADataIni, const QDateTime &ADataFim) {
@@ -21,11 +36,73 @@ void TChartPizza::SetPeriodo(const QDateTime &ADataIni, const QDateTime &ADataFi
 }
 
 QString TChartPizza::GetSubTitle() const {
-  return {};
+  return ORBChartDesenho::SubTituloPeriodo(FDataIni, FDataFim);
 }
 
-QRgb TChartPizza::CorEstado(const QString &, bool AEscuro) {
-  return ORBCor(TORBCor::TextoValor, AEscuro);
+QRgb TChartPizza::CorEstado(const QString &ANome, bool AEscuro) {
+  const QString n = ANome.trimmed().toUpper();
+  TORBCor c = TORBCor::TextoValor;
+  if (n == QLatin1String("ACTIVE") || n == QLatin1String("ACTIVE CUTTING"))
+    c = TORBCor::EstadoAtivo;
+  else if (n == QLatin1String("ACTIVE NOT CUTTING"))
+    c = TORBCor::EstadoAtivoSemCorte;
+  else if (n == QLatin1String("STOP") || n == QLatin1String("STOP STAND BY"))
+    c = TORBCor::EstadoParado;
+  else if (n == QLatin1String("STOP ALARM"))
+    c = TORBCor::EstadoParadoAlarme;
+  else if (n == QLatin1String("STOP SETUP"))
+    c = TORBCor::EstadoParadoSetup;
+  else if (n == QLatin1String("POWER OFF"))
+    c = TORBCor::EstadoDesligado;
+  return ORBCor(c, AEscuro);
 }
 
-void TChartPizza::Pintar(QPainter &, const QRectF &) const {}
+void TChartPizza::Pintar(QPainter &APainter, const QRectF &ARect) const {
+  QRectF area = ARect.adjusted(KMargem, KMargem, -KMargem, -KMargem);
+  if (ShowLegend() && !FValues.isEmpty()) {
+    QList<ORBChartDesenho::TItemLegenda> itens;
+    for (const TChartPizzaValue &v : FValues)
+      itens.append({v.Name, v.Color});
+    const qreal w = qMin(ORBChartDesenho::LarguraLegenda(itens), area.width() * 0.45);
+    ORBChartDesenho::PintarLegenda(APainter, QRectF(area.right() - w, area.top(), w, area.height()), itens,
+                                   ORBCor(TORBCor::ChartLegenda, Escuro()));
+    area.setRight(area.right() - w);
+  }
+
+  // Only slices above 0 take room; nothing above 0, no pie (never a division by zero).
+  double total = 0;
+  for (const TChartPizzaValue &v : FValues)
+    if (v.Value > 0 && std::isfinite(v.Value))
+      total += v.Value;
+  const qreal lado = qMin(area.width(), area.height()) - 2 * KMoldura;
+  if (!(total > 0) || !std::isfinite(total) || lado <= 0)
+    return;
+  const QRectF disco(area.center().x() - lado / 2, area.center().y() - lado / 2, lado, lado);
+
+  APainter.save();
+  APainter.setPen(Qt::NoPen);
+  // Angles in 1/16 degree from twelve o'clock, clockwise; each slice starts where the sum of
+  // the ones before ends, so rounding never leaves a gap.
+  double acumulado = 0;
+  int inicio = 90 * 16;
+  for (const TChartPizzaValue &v : FValues) {
+    if (!(v.Value > 0) || !std::isfinite(v.Value))
+      continue;
+    acumulado += v.Value;
+    const int fim = 90 * 16 - static_cast<int>(std::lround(acumulado / total * 360 * 16));
+    APainter.setBrush(QColor::fromRgba(v.Color));
+    if (fim - inicio == -360 * 16)
+      APainter.drawEllipse(disco);
+    else if (fim != inicio)
+      APainter.drawPie(disco, inicio, fim - inicio);
+    inicio = fim;
+  }
+  // The frame ring, lit from the top left.
+  QLinearGradient g(disco.topLeft(), disco.bottomRight());
+  g.setColorAt(0, QColor::fromRgba(ORBCor(TORBCor::ChartMoldura, Escuro())));
+  g.setColorAt(1, QColor::fromRgba(ORBCor(TORBCor::ChartMolduraSombra, Escuro())));
+  APainter.setBrush(Qt::NoBrush);
+  APainter.setPen(QPen(QBrush(g), KMoldura));
+  APainter.drawEllipse(disco.adjusted(-KMoldura / 2, -KMoldura / 2, KMoldura / 2, KMoldura / 2));
+  APainter.restore();
+}

@@ -1,0 +1,249 @@
+#include "ORBChartDesenho.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QRectF>
+#include <cmath>
+
+namespace ORBChartDesenho {
+
+QFont Fonte(qreal APixels, bool ANegrito) {
+  QFont f(QStringLiteral("Roboto"));
+  f.setPixelSize(qMax(1, qRound(APixels)));
+  f.setBold(ANegrito);
+  return f;
+}
+
+QString SubTituloPeriodo(const QDateTime &AIni, const QDateTime &AFim) {
+  if (!AIni.isValid() || !AFim.isValid())
+    return {};
+  const QString f = QStringLiteral("dd/MM/yy");
+  return AIni.toString(f) + QStringLiteral(" até ") + AFim.toString(f);
+}
+
+TEscala Escala(double AMin, double AMax, int AMaxTicks) {
+  TEscala e;
+  if (!std::isfinite(AMin) || !std::isfinite(AMax))
+    return e;
+  if (AMin > AMax)
+    std::swap(AMin, AMax);
+  if (AMax - AMin < 1e-12 * qMax(1.0, std::abs(AMax))) {
+    const double folga = AMin == 0 ? 1 : std::abs(AMin) * 0.1;
+    AMin -= folga;
+    AMax += folga;
+  }
+  AMaxTicks = qMax(1, AMaxTicks);
+  const double bruto = (AMax - AMin) / AMaxTicks;
+  const double mag = std::pow(10.0, std::floor(std::log10(bruto)));
+  double passo = 10 * mag;
+  for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+    if (m * mag >= bruto) {
+      passo = m * mag;
+      break;
+    }
+  e.Passo = passo;
+  e.Min = std::floor(AMin / passo) * passo;
+  e.Max = std::ceil(AMax / passo) * passo;
+  e.Casas = qBound(0, static_cast<int>(std::ceil(-std::log10(passo) - 1e-9)), 6);
+  if (passo * std::pow(10.0, e.Casas) != std::round(passo * std::pow(10.0, e.Casas)))
+    e.Casas = qMin(6, e.Casas + 1); // steps like 2.5 need one more decimal
+  return e;
+}
+
+QString TextoNumero(double AValor, int ACasas, const QLocale &ALocale) {
+  QLocale l = ALocale;
+  l.setNumberOptions(QLocale::OmitGroupSeparator);
+  if (std::abs(AValor) < 0.5 * std::pow(10.0, -ACasas))
+    AValor = 0; // no "-0"
+  return l.toString(AValor, 'f', ACasas);
+}
+
+QList<TTick> TicksTempo(qint64 AIni, qint64 AFim, int AMaxTicks, int AOffsetSeg, const QString &AFormato) {
+  constexpr qint64 s = 1000, m = 60 * s, h = 60 * m, d = 24 * h;
+  static const qint64 passos[] = {s,      2 * s,  5 * s,  10 * s, 15 * s, 30 * s, m,     2 * m,
+                                  5 * m,  10 * m, 15 * m, 30 * m, h,      2 * h,  3 * h, 6 * h,
+                                  12 * h, d,      2 * d,  7 * d,  14 * d, 30 * d};
+  QList<TTick> r;
+  if (AFim < AIni || AMaxTicks < 1)
+    return r;
+  qint64 passo = passos[std::size(passos) - 1];
+  for (qint64 p : passos)
+    if ((AFim - AIni) / p + 1 <= AMaxTicks) {
+      passo = p;
+      break;
+    }
+  if ((AFim - AIni) / passo + 1 > AMaxTicks)
+    passo = (AFim - AIni) / AMaxTicks + 1; // longer than the table: plain equal parts
+  const QString formato = !AFormato.isEmpty()
+                              ? AFormato
+                              : (passo < m ? QStringLiteral("hh:mm:ss")
+                                           : (passo < d ? QStringLiteral("hh:mm") : QStringLiteral("dd/MM")));
+  const qint64 deslocado = AIni + qint64(AOffsetSeg) * s;
+  qint64 t = (deslocado / passo) * passo;
+  if (t < deslocado)
+    t += passo;
+  t -= qint64(AOffsetSeg) * s;
+  for (; t <= AFim && r.size() <= AMaxTicks; t += passo)
+    r.append({t, QDateTime::fromMSecsSinceEpoch(t, Qt::OffsetFromUTC, AOffsetSeg).toString(formato)});
+  return r;
+}
+
+namespace {
+constexpr qreal KQuadrado = 10;
+constexpr qreal KEspaco = 5;
+constexpr qreal KFonteLegenda = 11;
+} // namespace
+
+qreal LarguraLegenda(const QList<TItemLegenda> &AItens) {
+  const QFontMetricsF fm(Fonte(KFonteLegenda));
+  qreal w = 0;
+  for (const TItemLegenda &i : AItens)
+    w = qMax(w, fm.horizontalAdvance(i.Nome));
+  return AItens.isEmpty() ? 0 : KEspaco + KQuadrado + KEspaco + w + KEspaco;
+}
+
+void PintarLegenda(QPainter &APainter, const QRectF &ARect, const QList<TItemLegenda> &AItens,
+                   QRgb ACorTexto) {
+  const QFont f = Fonte(KFonteLegenda);
+  const QFontMetricsF fm(f);
+  const qreal linha = qMax(fm.height(), KQuadrado) + 3;
+  const int cabem = qMax(0, qMin(static_cast<int>(AItens.size()), static_cast<int>(ARect.height() / linha)));
+  if (cabem == 0)
+    return;
+  APainter.save();
+  APainter.setFont(f);
+  qreal y = ARect.center().y() - cabem * linha / 2;
+  const qreal xTexto = ARect.left() + KEspaco + KQuadrado + KEspaco;
+  for (int i = 0; i < cabem; ++i, y += linha) {
+    APainter.setPen(Qt::NoPen);
+    APainter.setBrush(QColor::fromRgba(AItens[i].Cor));
+    APainter.drawRect(QRectF(ARect.left() + KEspaco, y + (linha - KQuadrado) / 2, KQuadrado, KQuadrado));
+    APainter.setPen(QColor::fromRgba(ACorTexto));
+    const QRectF caixa(xTexto, y, qMax<qreal>(0, ARect.right() - xTexto), linha);
+    APainter.drawText(caixa, Qt::AlignLeft | Qt::AlignVCenter,
+                      fm.elidedText(AItens[i].Nome, Qt::ElideRight, caixa.width()));
+  }
+  APainter.restore();
+}
+
+namespace {
+constexpr qreal KFonteEixo = 11;
+constexpr qreal KMargemDireita = 7;
+} // namespace
+
+TEixos::TEixos(const QRectF &ARect, double AMin, double AMax, bool AValoresEmBaixo, const QString &AExemplo,
+               const QLocale &ALocale)
+    : FValoresEmBaixo(AValoresEmBaixo), FLocale(ALocale) {
+  const QFontMetricsF fm(Fonte(KFonteEixo));
+  FLarguraExemplo = fm.horizontalAdvance(AExemplo);
+  const qreal alturaTexto = fm.height();
+  if (!FValoresEmBaixo) {
+    // Values up the left: about one tick per three text lines; the labels' width sets the
+    // left margin.
+    const qreal altura = ARect.height() - alturaTexto * 1.5 - 4;
+    FEscala = Escala(AMin, AMax, qBound(1, static_cast<int>(altura / (alturaTexto * 2.5)), 8));
+    qreal w = 0;
+    for (double v = FEscala.Min; v <= FEscala.Max + FEscala.Passo / 2; v += FEscala.Passo)
+      w = qMax(w, fm.horizontalAdvance(TextoNumero(v, FEscala.Casas, FLocale)));
+    FArea = ARect.adjusted(w + 6, alturaTexto / 2, -qMax(KMargemDireita, FLarguraExemplo / 2),
+                           -(alturaTexto + 4));
+  } else {
+    const qreal largura = ARect.width() - FLarguraExemplo - 6 - KMargemDireita;
+    const QString amostra = TextoNumero(qMax(std::abs(AMin), std::abs(AMax)), 1, FLocale);
+    FEscala = Escala(AMin, AMax,
+                     qBound(1, static_cast<int>(largura / (fm.horizontalAdvance(amostra) * 2 + 12)), 8));
+    const qreal ultimo = fm.horizontalAdvance(TextoNumero(FEscala.Max, FEscala.Casas, FLocale));
+    FArea = ARect.adjusted(FLarguraExemplo + 6, alturaTexto / 2, -qMax(KMargemDireita, ultimo / 2),
+                           -(alturaTexto + 4));
+  }
+  if (FArea.width() < 1)
+    FArea.setWidth(1);
+  if (FArea.height() < 1)
+    FArea.setHeight(1);
+}
+
+qreal TEixos::Posicao(double AValor) const {
+  const double f = (AValor - FEscala.Min) / (FEscala.Max - FEscala.Min);
+  return FValoresEmBaixo ? FArea.left() + f * FArea.width() : FArea.bottom() - f * FArea.height();
+}
+
+int TEixos::CabemRotulos() const {
+  const qreal passo = FLarguraExemplo + 16;
+  if (FValoresEmBaixo) {
+    const QFontMetricsF fm(Fonte(KFonteEixo));
+    return qMax(1, static_cast<int>(FArea.height() / (fm.height() * 2)));
+  }
+  return qMax(1, static_cast<int>(FArea.width() / passo));
+}
+
+void TEixos::Pintar(QPainter &APainter, const QList<TRotulo> &AOutros, QRgb ATexto, QRgb AGrade) const {
+  APainter.save();
+  const QFont f = Fonte(KFonteEixo);
+  const QFontMetricsF fm(f);
+  APainter.setFont(f);
+  const QColor texto = QColor::fromRgba(ATexto);
+  const QPen grade(QColor::fromRgba(AGrade), 1);
+  const int n = static_cast<int>(std::round((FEscala.Max - FEscala.Min) / FEscala.Passo));
+  for (int i = 0; i <= n; ++i) {
+    const double v = FEscala.Min + i * FEscala.Passo;
+    const qreal p = Posicao(v);
+    const QString t = TextoNumero(v, FEscala.Casas, FLocale);
+    APainter.setPen(grade);
+    if (FValoresEmBaixo) {
+      APainter.drawLine(QPointF(p, FArea.top()), QPointF(p, FArea.bottom()));
+      APainter.setPen(texto);
+      APainter.drawText(QRectF(p - 60, FArea.bottom() + 2, 120, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
+                        t);
+    } else {
+      APainter.drawLine(QPointF(FArea.left(), p), QPointF(FArea.right(), p));
+      APainter.setPen(texto);
+      APainter.drawText(QRectF(FArea.left() - 206, p - fm.height() / 2, 200, fm.height()),
+                        Qt::AlignRight | Qt::AlignVCenter, t);
+    }
+  }
+  APainter.setPen(texto);
+  for (const TRotulo &r : AOutros) {
+    if (FValoresEmBaixo)
+      APainter.drawText(QRectF(FArea.left() - 206, r.Posicao - fm.height() / 2, 200, fm.height()),
+                        Qt::AlignRight | Qt::AlignVCenter, r.Texto);
+    else
+      APainter.drawText(QRectF(r.Posicao - 100, FArea.bottom() + 2, 200, fm.height()),
+                        Qt::AlignHCenter | Qt::AlignTop, r.Texto);
+  }
+  APainter.restore();
+}
+
+void TReducao::Adicionar(const QPointF &APonto) {
+  const int coluna = static_cast<int>(std::floor(APonto.x()));
+  if (FAberta && coluna == FColuna) {
+    if (APonto.y() < FMenor.y())
+      FMenor = APonto;
+    if (APonto.y() > FMaior.y())
+      FMaior = APonto;
+    FUltimo = APonto;
+    return;
+  }
+  Fechar();
+  FAberta = true;
+  FColuna = coluna;
+  FPrimeiro = FMenor = FMaior = FUltimo = APonto;
+}
+
+void TReducao::Fechar() {
+  if (!FAberta)
+    return;
+  FAberta = false;
+  const bool menorAntes = FMenor.x() <= FMaior.x();
+  for (const QPointF &p : {FPrimeiro, menorAntes ? FMenor : FMaior, menorAntes ? FMaior : FMenor, FUltimo})
+    if (FSaida.isEmpty() || FSaida.last() != p)
+      FSaida.append(p);
+}
+
+QList<QPointF> TReducao::Concluir() {
+  Fechar();
+  QList<QPointF> r;
+  r.swap(FSaida);
+  return r;
+}
+
+} // namespace ORBChartDesenho

@@ -1,0 +1,102 @@
+#pragma once
+// Drawing pieces the charts share (not part of the kit's interface): fonts, the period
+// subtitle, numeric and time axes, the legend, and the reduction of many points to a few per
+// pixel column.
+#include <QDateTime>
+#include <QFont>
+#include <QList>
+#include <QLocale>
+#include <QPointF>
+#include <QRectF>
+#include <QRgb>
+#include <QString>
+#include <functional>
+
+class QPainter;
+
+namespace ORBChartDesenho {
+
+// "Roboto" (installed with the product) at a pixel size; the default family when missing.
+QFont Fonte(qreal APixels, bool ANegrito = false);
+
+// "dd/MM/yy até dd/MM/yy", each date in the offset it was written with; empty when the
+// period was never set.
+QString SubTituloPeriodo(const QDateTime &AIni, const QDateTime &AFim);
+
+// A numeric axis: round ticks from Min to Max by Passo (Min <= every value <= Max).
+struct TEscala {
+  double Min = 0;
+  double Max = 1;
+  double Passo = 1;
+  int Casas = 0; // decimals the labels need
+};
+// At most AMaxTicks + 1 ticks covering [AMin, AMax]; an empty or single-valued range is
+// widened so that the axis is never degenerate. Non-finite bounds give 0..1.
+TEscala Escala(double AMin, double AMax, int AMaxTicks);
+QString TextoNumero(double AValor, int ACasas, const QLocale &ALocale);
+
+// Ticks of a time axis over [AIni, AFim] (ms since the epoch): a round step (1 s ... 30 days)
+// giving at most AMaxTicks ticks, aligned in the zone offset AOffsetSeg. ATexto formats a
+// tick; when empty the format follows the step ("hh:mm:ss", "hh:mm" or "dd/MM").
+struct TTick {
+  qint64 Ms;
+  QString Texto;
+};
+QList<TTick> TicksTempo(qint64 AIni, qint64 AFim, int AMaxTicks, int AOffsetSeg,
+                        const QString &AFormato = {});
+
+// A legend: a colour square and a name per entry, one per line, vertically centred in ARect;
+// entries that do not fit are left out. Largura gives the width it needs.
+struct TItemLegenda {
+  QString Nome;
+  QRgb Cor;
+};
+qreal LarguraLegenda(const QList<TItemLegenda> &AItens);
+void PintarLegenda(QPainter &APainter, const QRectF &ARect, const QList<TItemLegenda> &AItens,
+                   QRgb ACorTexto);
+
+// The axes of a line or live chart: value labels (and grid lines) along one side, other
+// labels along the other. Montar lays them out in ARect and gives the plot area.
+struct TRotulo {
+  double Posicao; // along the axis: x for the bottom row, y for the left column (pixels)
+  QString Texto;
+};
+class TEixos {
+public:
+  // AValoresEmBaixo: the values run along the bottom (horizontal bars) instead of up the left.
+  // AExemplo is the widest label the other axis will carry.
+  TEixos(const QRectF &ARect, double AMin, double AMax, bool AValoresEmBaixo, const QString &AExemplo,
+         const QLocale &ALocale);
+  const QRectF &Area() const { return FArea; }
+  const TEscala &Valores() const { return FEscala; }
+  // Position of a value on the value axis (y, or x when the values run along the bottom).
+  qreal Posicao(double AValor) const;
+  // How many labels of AExemplo's width fit along the other axis.
+  int CabemRotulos() const;
+  void Pintar(QPainter &APainter, const QList<TRotulo> &AOutros, QRgb ATexto, QRgb AGrade) const;
+
+private:
+  QRectF FArea;
+  TEscala FEscala;
+  bool FValoresEmBaixo;
+  qreal FLarguraExemplo;
+  QLocale FLocale;
+};
+
+// Reduces points given in x order (pixel coordinates) to at most four per pixel column (the
+// first, lowest, highest and last of each), which draws the same line as all of them.
+class TReducao {
+public:
+  void Adicionar(const QPointF &APonto);
+  // The points to draw, in x order; the reduction starts over.
+  QList<QPointF> Concluir();
+
+private:
+  void Fechar();
+  QList<QPointF> FSaida;
+  int FColuna = 0;
+  bool FAberta = false;
+  QPointF FPrimeiro, FMenor, FMaior, FUltimo;
+};
+
+} // namespace ORBChartDesenho
