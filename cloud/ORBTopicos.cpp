@@ -1,6 +1,7 @@
 #include "ORBTopicos.h"
 
 #include "ORBErrors.h"
+#include "RControle.h"
 
 #include <QLocale>
 
@@ -43,12 +44,10 @@ QStringList Dividir(const QString &APayload, QChar ASeparador) {
 }
 
 bool LayoutValido(const QString &ALayout) {
-  for (const QString &item : Dividir(ALayout, QLatin1Char('|'))) {
-    const QStringList f = item.split(QLatin1Char(';'));
-    bool ok = false;
-    if (f.size() < 4 || (f[3].trimmed().toInt(&ok), !ok))
+  RControle item; // one record for the whole text: short items carry fields over
+  for (const QString &texto : ORBLayout::Itens(ALayout))
+    if (!item.Ler(texto))
       return false;
-  }
   return true;
 }
 

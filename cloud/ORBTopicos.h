@@ -47,8 +47,8 @@ inline const QString QueryPrefixo = QStringLiteral("/ORBDB/ORBIOT/");
 // field at all.
 QStringList Dividir(const QString &APayload, QChar ASeparador);
 
-// Whether a dashboard layout text can be built: every "|" item has at least four ";"
-// fields and a whole number as its fourth. The empty text (no layout) is valid.
+// Whether a dashboard layout text builds: every item parses with RControle, the parser the
+// dashboard builds with. The empty text (no layout) is valid.
 bool LayoutValido(const QString &ALayout);
 
 // "." decimal mark and "," thousands separator whatever the user's locale; raises EORBError

@@ -6,15 +6,13 @@
 // ends at "now" and is labelled "hh:mm:ss" in wall time. Memory holds only the window's
 // points (window x rate); painting draws at most a few points per pixel column.
 #include "ORBChart.h"
+#include "RControle.h" // TChartType, the series style a layout item names
 
 #include <QString>
 #include <deque>
 #include <functional>
 
 class QTimer;
-
-// Series style of a live chart (the layout's ordinal).
-enum class TChartType : quint8 { tgLinha = 0, tgBarra = 1, tgBarraHorizontal = 2, tgArea = 3 };
 
 // One point of a live chart: its value, its label (wall time "hh:mm:ss" when it arrived) and
 // the monotonic time it arrived, which alone decides when it expires.
