@@ -85,6 +85,16 @@ enum class TORBCor {
   ChartArea,           // live area fill
   ChartLegenda,        // legend text
   ChartVazio,          // the track of an empty bar (no sum)
+  // Dashboard groups, rows, dials and header
+  DashFundo,    // the dashboard tab's background rtgBackground
+  GrupoFundo,   // dashboard group panels
+  ValorFundo,   // value row fill
+  ValorRotulo,  // value row caption
+  ValorTexto,   // value row value and suffix
+  DialAnel,     // dial ring
+  DialTexto,    // dial value
+  HeaderNome,   // header machine name
+  HeaderModelo, // header model text
   // Dialogs
   DialogoBotao,      // button captions by default
   DialogoTexto,      // message text by default

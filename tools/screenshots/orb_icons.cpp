@@ -1,10 +1,12 @@
-// Draws the product's icons with QPainter into resources/icons/*.png.
-// Usage: orb_icons <output folder>
+// Draws the product's icons with QPainter into resources/icons/*.png, and the dashboard dials'
+// icons (POT_1..3 in the value colour, their white "_Claro" twins) into resources/dashboard/.
+// Usage: orb_icons <icons folder> [dial icons folder, default: <icons folder>/../dashboard]
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -31,12 +33,62 @@ void Seta(QPainter &p, bool AEsquerda, bool AHaste) {
   if (AHaste)
     p.drawLine(QPointF(x1, 48), QPointF(AEsquerda ? 74 : 22, 48));
 }
+// The three dial icons, 200 x 200 on transparent, in one colour.
+void Potenciometros(const QString &APasta, const QString &ASufixo, QColor ACor) {
+  const QSize q(200, 200);
+  Salvar(APasta, "POT_1" + ASufixo, q, [&](QPainter &p) { // a sine wave
+    QPainterPath onda;
+    for (int x = 0; x <= 160; ++x) {
+      const QPointF pt(20 + x, 100 - 52 * std::sin(x / 160.0 * 2 * M_PI));
+      if (x == 0)
+        onda.moveTo(pt);
+      else
+        onda.lineTo(pt);
+    }
+    p.setPen(Traco(ACor, 16));
+    p.drawPath(onda);
+  });
+  Salvar(APasta, "POT_2" + ASufixo, q, [&](QPainter &p) { // a motor: body with M, flange, shaft
+    p.setPen(Traco(ACor, 12));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(52, 50, 104, 100), 10, 10);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ACor);
+    p.drawRoundedRect(QRectF(22, 38, 20, 124), 5, 5); // flange
+    p.drawRect(QRectF(42, 84, 12, 32));
+    p.drawRoundedRect(QRectF(160, 90, 28, 20), 4, 4); // shaft
+    QFont f(QStringLiteral("Roboto"));
+    f.setPixelSize(70);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(ACor);
+    p.drawText(QRectF(52, 50, 104, 100), Qt::AlignCenter, QStringLiteral("M"));
+  });
+  Salvar(APasta, "POT_3" + ASufixo, q, [&](QPainter &p) { // a pulse trace, a dot at each end
+    QPainterPath traco;
+    traco.moveTo(30, 130);
+    for (const QPointF &pt : {QPointF(62, 130), QPointF(62, 62), QPointF(100, 62), QPointF(100, 130),
+                              QPointF(138, 130), QPointF(138, 62), QPointF(170, 62)})
+      traco.lineTo(pt);
+    p.setPen(Traco(ACor, 12));
+    p.drawPath(traco);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ACor);
+    p.drawEllipse(QPointF(26, 130), 15, 15);
+    p.drawEllipse(QPointF(174, 62), 15, 15);
+  });
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
   QGuiApplication app(argc, argv);
   const QString pasta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
   QDir().mkpath(pasta);
+  const QString dials =
+      argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir(pasta).filePath(QStringLiteral("../dashboard"));
+  QDir().mkpath(dials);
+  Potenciometros(dials, QString(), QColor(0x23, 0x90, 0x9E)); // the light palette's value colour
+  Potenciometros(dials, QStringLiteral("_Claro"), Qt::white);
   const QSize q(96, 96);
   Salvar(pasta, "menu", q, [](QPainter &p) {
     p.setPen(Traco(Qt::white, 8));
