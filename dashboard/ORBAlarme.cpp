@@ -27,7 +27,7 @@ void TAlarmeDesenho::DoSetValue(const QString &AValue) {
       FMensagens.removeLast();
   }
   FRolagem = qMin(FRolagem, RolagemMaxima());
-  ORBQuadro::Redesenhar(this);
+  update();
 }
 
 int TAlarmeDesenho::RolagemMaxima() const {
@@ -39,7 +39,7 @@ void TAlarmeDesenho::Rolar(int ADelta) {
   if (r == FRolagem)
     return;
   FRolagem = r;
-  ORBQuadro::Redesenhar(this);
+  update();
 }
 
 void TAlarmeDesenho::wheelEvent(QWheelEvent *AEvent) {

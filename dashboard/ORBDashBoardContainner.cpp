@@ -2,8 +2,10 @@
 
 #include "ORBChartGauge.h"
 #include "ORBChartLive.h"
+#include "ORBDesenho.h"
 #include "ORBErrors.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QScroller>
 #include <QVBoxLayout>
@@ -353,6 +355,12 @@ bool TORBDashBoardContainner::SetValue(const QString &AKey, const QString &AValu
   } catch (...) {
     return false;
   }
+}
+
+bool TORBDashBoardContainner::event(QEvent *AEvent) {
+  if (AEvent->type() == QEvent::Show || (AEvent->type() == QEvent::ParentChange && isVisible()))
+    ORBQuadro::Ritmar(this);
+  return QWidget::event(AEvent);
 }
 
 // ---- views

@@ -84,6 +84,10 @@ public:
   QStringList Chaves() const;
   QScrollArea *Containner() const { return FContainner; }
 
+protected:
+  // Shown (or moved to another window while shown): its window paints once per frame.
+  bool event(QEvent *AEvent) override;
+
 private:
   template <class T> T *NovoGrupo(const QString &ANome, const QString &ATitulo);
   template <class T, class F> T *Registrar(const QString &AFila, const QString &ANome, F ACriar);

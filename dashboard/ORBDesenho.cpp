@@ -2,20 +2,27 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 
 QFont ORBFonteDesenho(int APixels, bool ANegrito) {
-  QFont f(QStringLiteral("Roboto"));
-  f.setPixelSize(std::max(1, APixels));
-  f.setBold(ANegrito);
-  return f;
+  // Made once per size: widgets ask for their fonts on every paint.
+  static QHash<int, QFont> LFontes;
+  const int chave = std::max(1, APixels) * 2 + (ANegrito ? 1 : 0);
+  auto it = LFontes.find(chave);
+  if (it == LFontes.end()) {
+    QFont f(QStringLiteral("Roboto"));
+    f.setPixelSize(std::max(1, APixels));
+    f.setBold(ANegrito);
+    it = LFontes.insert(chave, f);
+  }
+  return *it;
 }
 
 void ORBDesenharTexto(QPainter &APainter, const QRect &ARect, int AAlinhamento, const QString &ATexto) {
@@ -71,57 +78,69 @@ QString ORBFormatarNumero(double AValor, int AInteiros, int ADecimais, const QLo
 namespace ORBQuadro {
 namespace {
 
-// Gathers repaint requests and hands them to Qt at most once per frame. Lives as a child of
-// the application, so it never outlives the event loop it uses.
+const char *const KNome = "ORBQuadro";
+
+// Sits on a top-level window and lets its UpdateRequest (the event that makes Qt paint every
+// dirty widget of the window) through at most once per frame; one that comes sooner is held
+// and sent at the frame's end, with everything that became dirty meanwhile.
 class TQuadro : public QObject {
 public:
-  explicit TQuadro(QObject *AParent) : QObject(AParent) {
+  explicit TQuadro(QWidget *AJanela) : QObject(AJanela), FJanela(AJanela) {
+    setObjectName(QLatin1String(KNome));
     FTimer.setSingleShot(true);
-    connect(&FTimer, &QTimer::timeout, this, [this] { Aplicar(); });
+    connect(&FTimer, &QTimer::timeout, this, [this] { Liberar(); });
+    AJanela->installEventFilter(this);
   }
+  quint64 Passes() const { return FPasses; }
 
-  void Pedir(QWidget *AWidget) {
-    auto it = FPendentes.find(AWidget);
-    if (it == FPendentes.end())
-      FPendentes.insert(AWidget, QPointer<QWidget>(AWidget));
-    else if (it->isNull()) // a widget that was freed, and a new one at the same address
-      *it = AWidget;
-    if (!FTimer.isActive()) {
-      const qint64 desde = FUltimo.isValid() ? FUltimo.elapsed() : Intervalo;
-      FTimer.start(int(std::clamp<qint64>(Intervalo - desde, 0, Intervalo)));
+protected:
+  bool eventFilter(QObject *AObj, QEvent *AEvent) override {
+    if (AObj != FJanela || AEvent->type() != QEvent::UpdateRequest || FLiberando)
+      return false;
+    // A frame is counted from the end of the last pass, so a slow pass never brings the
+    // next one closer than a frame.
+    if (FUltimo.isValid() && FUltimo.elapsed() < Intervalo) {
+      if (!FTimer.isActive())
+        FTimer.start(int(Intervalo - FUltimo.elapsed()));
+    } else {
+      Liberar();
     }
+    return true; // Qt asks again only after a pass, and Liberar makes that pass
   }
 
 private:
-  void Aplicar() {
-    FUltimo.restart();
-    const auto pendentes = std::exchange(FPendentes, {});
-    for (const QPointer<QWidget> &w : pendentes)
-      if (w)
-        w->update();
+  void Liberar() {
+    FTimer.stop();
+    ++FPasses;
+    FLiberando = true;
+    QEvent e(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(FJanela, &e);
+    FLiberando = false;
+    FUltimo.start();
   }
 
+  QWidget *FJanela;
   QTimer FTimer;
   QElapsedTimer FUltimo;
-  QHash<QWidget *, QPointer<QWidget>> FPendentes;
+  quint64 FPasses = 0;
+  bool FLiberando = false;
 };
 
-TQuadro *Instancia() {
-  static QPointer<TQuadro> LQuadro;
-  if (!LQuadro && QCoreApplication::instance())
-    LQuadro = new TQuadro(QCoreApplication::instance());
-  return LQuadro;
+TQuadro *Quadro(const QWidget *AWidget) {
+  const QWidget *janela = AWidget ? AWidget->window() : nullptr;
+  return janela ? janela->findChild<TQuadro *>(QLatin1String(KNome), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 } // namespace
 
-void Redesenhar(QWidget *AWidget) {
-  if (!AWidget)
-    return;
-  if (TQuadro *q = Instancia())
-    q->Pedir(AWidget);
-  else
-    AWidget->update();
+void Ritmar(QWidget *AWidget) {
+  if (AWidget && !Quadro(AWidget))
+    new TQuadro(AWidget->window());
+}
+
+quint64 Passes(const QWidget *AWidget) {
+  const TQuadro *q = Quadro(AWidget);
+  return q ? q->Passes() : 0;
 }
 
 } // namespace ORBQuadro

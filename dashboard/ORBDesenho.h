@@ -25,9 +25,12 @@ void ORBDesenharTexto(QPainter &APainter, const QRect &ARect, int AAlinhamento, 
 QString ORBFormatarNumero(double AValor, int AInteiros, int ADecimais, const QLocale &ALocale = QLocale());
 
 namespace ORBQuadro {
-// Length of one frame: a widget repaints at most once per frame.
+// Length of one frame.
 inline constexpr int Intervalo = 16;
-// Asks for a repaint of AWidget: right away when the last frame is older than one frame,
-// else at the next frame. Values stored meanwhile are painted together.
-void Redesenhar(QWidget *AWidget);
+// Paces the paint passes of AWidget's window to one per frame: Qt paints every widget that
+// called update() in one pass, and a pass asked for within a frame of the last one waits for
+// the frame's end. Idempotent; the pacing lives as long as the window.
+void Ritmar(QWidget *AWidget);
+// Paint passes the window of AWidget has run under the pacing (0 when it is not paced).
+quint64 Passes(const QWidget *AWidget);
 } // namespace ORBQuadro

@@ -40,7 +40,7 @@ void TGraficoBaseDesenho::SetSubTitulo(const QString &AValue) {
   if (AValue == FSubTitulo)
     return;
   FSubTitulo = AValue;
-  ORBQuadro::Redesenhar(this);
+  update();
 }
 
 void TGraficoBaseDesenho::SetShowLegend(bool AValue) {

@@ -20,7 +20,7 @@ void TGrupo::SetCor(QRgb ACor) {
   if (FCor == ACor)
     return;
   FCor = ACor;
-  ORBQuadro::Redesenhar(this);
+  update();
 }
 
 void TGrupo::PintarPainel(QPainter &APainter) const {
@@ -45,7 +45,7 @@ void TBaseDesenho::SetTitulo(const QString &AValue) {
   FTitulo = AValue;
   // A blank title hides the title line; the group keeps its height.
   FTituloVisivel = !AValue.trimmed().isEmpty();
-  ORBQuadro::Redesenhar(this);
+  update();
 }
 
 QRect TBaseDesenho::Containner() const {
@@ -120,12 +120,12 @@ TGrupoValoresDesenho::TItem::TItem(QWidget *AParent, bool AEscuro) : QWidget(APa
 
 void TGrupoValoresDesenho::TItem::SetNome(const QString &AValue) {
   FNome = AValue;
-  ORBQuadro::Redesenhar(this);
+  update();
 }
 
 void TGrupoValoresDesenho::TItem::SetSufixo(const QString &AValue) {
   FSufixo = AValue;
-  ORBQuadro::Redesenhar(this);
+  update();
 }
 
 void TGrupoValoresDesenho::TItem::DoSetValue(const QString &AValue) {
@@ -135,7 +135,7 @@ void TGrupoValoresDesenho::TItem::DoSetValue(const QString &AValue) {
   if (v == FValor)
     return;
   FValor = std::move(v);
-  ORBQuadro::Redesenhar(this);
+  update();
 }
 
 void TGrupoValoresDesenho::TItem::paintEvent(QPaintEvent *) {

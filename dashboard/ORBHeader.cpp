@@ -31,7 +31,7 @@ void THeader::TTextInternal::SetValue(const QString &AValue) {
   if (AValue == FValue)
     return;
   FValue = AValue;
-  ORBQuadro::Redesenhar(this);
+  update();
 }
 
 void THeader::TTextInternal::paintEvent(QPaintEvent *) {
@@ -60,7 +60,7 @@ void THeader::TFotoInternal::LoadFromBitmap(const QImage &ABitmap) {
                 : ABitmap;
     FBranca = false;
   }
-  ORBQuadro::Redesenhar(this);
+  update();
 }
 
 void THeader::TFotoInternal::DoSetValue(const QString &AValue) {

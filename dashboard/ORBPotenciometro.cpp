@@ -49,7 +49,7 @@ TCircleBase::TCircleBase(QWidget *AParent, bool AEscuro) : QWidget(AParent), FEs
 
 void TCircleBase::SetSufixo(const QString &AValue) {
   FSufixo = AValue;
-  ORBQuadro::Redesenhar(this);
+  update();
 }
 
 QString TCircleBase::Texto() const {
@@ -61,7 +61,7 @@ void TCircleBase::DoSetValue(const QString &AValue) {
   if (v == FValor)
     return;
   FValor = v;
-  ORBQuadro::Redesenhar(this);
+  update();
 }
 
 QRectF TCircleBase::Superficie() const {
@@ -118,16 +118,21 @@ void TGrupoPotenciometroDesenho::TDashBoardPotenciometroBase::PintarSimbolo(QPai
   const QSizeF tam = QSizeF(FImage.size()).scaled(ACelula.size(), Qt::KeepAspectRatio);
   const QRectF alvo(ACelula.center().x() - tam.width() / 2, ACelula.center().y() - tam.height() / 2,
                     tam.width(), tam.height());
-  const QRect dispositivo = APainter.transform().mapRect(alvo).toAlignedRect();
-  const qreal dpr = devicePixelRatioF();
-  const QSize px = (QSizeF(dispositivo.size()) * dpr).toSize();
+  // The size in device pixels depends on the scale only, not on where the dial sits.
+  const qreal escala = APainter.transform().m11() * devicePixelRatioF();
+  const QSize px = (tam * escala).toSize();
   if (px.isEmpty())
     return;
   if (FEscalada.size() != px) {
     FEscalada = QPixmap::fromImage(FImage.scaled(px, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    FEscalada.setDevicePixelRatio(dpr);
+    FEscalada.setDevicePixelRatio(devicePixelRatioF());
   }
-  APainter.drawPixmap(alvo, FEscalada, QRectF(QPointF(0, 0), QSizeF(FEscalada.size())));
+  // Drawn 1:1 at whole device pixels: the picture is already at the device size.
+  const QPointF canto = APainter.transform().map(alvo.topLeft());
+  APainter.save();
+  APainter.resetTransform();
+  APainter.drawPixmap(QPoint(qRound(canto.x()), qRound(canto.y())), FEscalada);
+  APainter.restore();
 }
 
 TGrupoPotenciometroDesenho::TPot1::TPot1(QWidget *AParent, bool AEscuro)
@@ -144,7 +149,8 @@ TGrupoPotenciometroDesenho::TPotTexto::TPotTexto(QWidget *AParent, bool AEscuro)
 
 void TGrupoPotenciometroDesenho::TPotTexto::SetTitulo(const QString &AValue) {
   FTitulo = AValue;
-  ORBQuadro::Redesenhar(this);
+  FTamanhoTitulo = 0;
+  update();
 }
 
 void TGrupoPotenciometroDesenho::TPotTexto::PintarSimbolo(QPainter &APainter, const QRectF &ACelula) {
@@ -152,11 +158,13 @@ void TGrupoPotenciometroDesenho::TPotTexto::PintarSimbolo(QPainter &APainter, co
   // it is cut.
   const QRectF texto(ACelula.center().x() - KLarguraLegenda / 2, ACelula.top(), KLarguraLegenda,
                      ACelula.height());
-  int tam = 16;
-  for (; tam > 10; --tam)
-    if (QFontMetricsF(ORBFonteDesenho(tam, true)).horizontalAdvance(FTitulo) <= texto.width())
-      break;
-  APainter.setFont(ORBFonteDesenho(tam, true));
+  if (FTamanhoTitulo == 0) { // measured in design units, so once per caption
+    FTamanhoTitulo = 16;
+    for (; FTamanhoTitulo > 10; --FTamanhoTitulo)
+      if (QFontMetricsF(ORBFonteDesenho(FTamanhoTitulo, true)).horizontalAdvance(FTitulo) <= texto.width())
+        break;
+  }
+  APainter.setFont(ORBFonteDesenho(FTamanhoTitulo, true));
   APainter.setPen(QColor::fromRgba(ORBCor(TORBCor::TextoRotulo, Escuro())));
   ORBDesenharTexto(APainter, texto.toAlignedRect(), Qt::AlignCenter, FTitulo);
 }

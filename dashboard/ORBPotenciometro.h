@@ -76,6 +76,7 @@ public:
 
   private:
     QString FTitulo;
+    int FTamanhoTitulo = 0; // font size that fits the caption; 0: to be measured
   };
 
   TGrupoPotenciometroDesenho(QWidget *AParent, bool AEscuro);

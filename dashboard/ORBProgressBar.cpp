@@ -31,7 +31,7 @@ TProgressBarDesenho::TItem::TItem(QWidget *AParent, bool AEscuro) : QWidget(APar
 
 void TProgressBarDesenho::TItem::SetNome(const QString &AValue) {
   FNome = AValue;
-  ORBQuadro::Redesenhar(this);
+  update();
 }
 
 void TProgressBarDesenho::TItem::DoSetValue(const QString &AValue) {
@@ -39,7 +39,7 @@ void TProgressBarDesenho::TItem::DoSetValue(const QString &AValue) {
   if (v == FValor)
     return;
   FValor = v;
-  ORBQuadro::Redesenhar(this);
+  update();
 }
 
 QString TProgressBarDesenho::TItem::Texto() const {

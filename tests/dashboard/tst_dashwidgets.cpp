@@ -29,10 +29,11 @@ struct TLocale {
   ~TLocale() { QLocale::setDefault(Anterior); }
 };
 
+// What the widget paints, on transparent (no window background).
 QImage Pintar(QWidget &AWidget) {
   QImage img(AWidget.size(), QImage::Format_ARGB32);
   img.fill(Qt::transparent);
-  AWidget.render(&img);
+  AWidget.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
   return img;
 }
 
@@ -441,6 +442,23 @@ void TstDashWidgets::Icones() {
             ++tinta;
       QVERIFY2(tinta > 1000, qPrintable(nome));
     }
+  // On a dial the icon sits centred in the upper half: the sine's middle crosses the centre
+  // of the icon's box, in the icon's colour.
+  for (bool escuro : {false, true}) {
+    TGrupoPotenciometroDesenho::TPot1 dial(nullptr, escuro);
+    for (int lado : {100, 160}) {
+      dial.resize(lado, lado);
+      const QImage img = Pintar(dial);
+      const QColor meio = img.pixelColor(lado / 2, lado * 29 / 100);
+      const QColor tinta = escuro ? QColor(Qt::white) : ORBColor(TORBCor::TextoValor);
+      QVERIFY2(qAbs(meio.red() - tinta.red()) + qAbs(meio.green() - tinta.green()) +
+                           qAbs(meio.blue() - tinta.blue()) <
+                       40 &&
+                   meio.alpha() > 200,
+               qPrintable(meio.name(QColor::HexArgb)));
+      QCOMPARE(qAlpha(img.pixel(lado / 2, lado * 12 / 100)), 0); // above the wave: nothing
+    }
+  }
   QVERIFY_THROWS_EXCEPTION(EORBError,
                            TGrupoPotenciometroDesenho::TDashBoardPotenciometroBase(nullptr, false, "POT_4"));
 }
