@@ -215,34 +215,62 @@ void TEixos::Pintar(QPainter &APainter, const QList<TRotulo> &AOutros, QRgb ATex
 
 void TReducao::Adicionar(const QPointF &APonto) {
   const int coluna = static_cast<int>(std::floor(APonto.x()));
-  if (FAberta && coluna == FColuna) {
-    if (APonto.y() < FMenor.y())
-      FMenor = APonto;
-    if (APonto.y() > FMaior.y())
-      FMaior = APonto;
-    FUltimo = APonto;
+  if (FAberta && coluna == FNumero) {
+    FAtual.Topo = qMin(FAtual.Topo, APonto.y());
+    FAtual.Fundo = qMax(FAtual.Fundo, APonto.y());
+    FAtual.Ultimo = APonto;
     return;
   }
   Fechar();
   FAberta = true;
-  FColuna = coluna;
-  FPrimeiro = FMenor = FMaior = FUltimo = APonto;
+  FNumero = coluna;
+  FAtual = {APonto, APonto, APonto.y(), APonto.y()};
 }
 
 void TReducao::Fechar() {
-  if (!FAberta)
-    return;
+  if (FAberta)
+    FColunas.append(FAtual);
   FAberta = false;
-  const bool menorAntes = FMenor.x() <= FMaior.x();
-  for (const QPointF &p : {FPrimeiro, menorAntes ? FMenor : FMaior, menorAntes ? FMaior : FMenor, FUltimo})
-    if (FSaida.isEmpty() || FSaida.last() != p)
-      FSaida.append(p);
 }
 
-QList<QPointF> TReducao::Concluir() {
+QList<TColuna> TReducao::Concluir() {
   Fechar();
-  QList<QPointF> r;
-  r.swap(FSaida);
+  QList<TColuna> r;
+  r.swap(FColunas);
+  return r;
+}
+
+void PintarTraco(QPainter &APainter, const QList<TColuna> &AColunas, const QColor &ACor, qreal ALargura) {
+  if (AColunas.isEmpty())
+    return;
+  APainter.save();
+  QList<QLineF> juntas;
+  juntas.reserve(AColunas.size());
+  for (qsizetype i = 1; i < AColunas.size(); ++i)
+    juntas.append(QLineF(AColunas[i - 1].Ultimo, AColunas[i].Primeiro));
+  APainter.setPen(QPen(ACor, ALargura, Qt::SolidLine, Qt::RoundCap));
+  if (juntas.isEmpty())
+    APainter.drawPoint(AColunas.first().Primeiro);
+  else
+    APainter.drawLines(juntas);
+  for (const TColuna &c : AColunas)
+    if (c.Fundo > c.Topo)
+      APainter.fillRect(
+          QRectF(c.Primeiro.x() - ALargura / 2, c.Topo - ALargura / 2, ALargura, c.Fundo - c.Topo + ALargura),
+          ACor);
+  APainter.restore();
+}
+
+QPolygonF Envoltoria(const QList<TColuna> &AColunas, qreal ABase) {
+  QPolygonF r;
+  if (AColunas.isEmpty())
+    return r;
+  r.reserve(AColunas.size() + 2);
+  r.append(QPointF(AColunas.first().Primeiro.x(), ABase));
+  for (const TColuna &c : AColunas)
+    r.append(
+        QPointF(c.Primeiro.x(), std::abs(c.Topo - ABase) >= std::abs(c.Fundo - ABase) ? c.Topo : c.Fundo));
+  r.append(QPointF(AColunas.last().Primeiro.x(), ABase));
   return r;
 }
 

@@ -125,16 +125,16 @@ void TChartLine::Pintar(QPainter &APainter, const QRectF &ARect) const {
   for (qsizetype i = 0; i < n; ++i)
     if (std::isfinite(valor(i)))
       reducao.Adicionar(QPointF(x(i), eixos.Posicao(valor(i))));
-  const QList<QPointF> pontos = reducao.Concluir();
-  APainter.save();
-  APainter.setPen(QPen(QColor::fromRgba(FCorLinha), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  APainter.setBrush(Qt::NoBrush);
-  APainter.drawPolyline(pontos.constData(), static_cast<int>(pontos.size()));
+  const QList<TColuna> colunas = reducao.Concluir();
+  const QColor cor = QColor::fromRgba(FCorLinha);
+  PintarTraco(APainter, colunas, cor, 2);
   if (FMarcadores && (n == 1 || area.width() / double(n) >= KDistanciaMarcador)) {
+    APainter.save();
     APainter.setPen(Qt::NoPen);
-    APainter.setBrush(QColor::fromRgba(FCorLinha));
-    for (const QPointF &p : pontos)
-      APainter.drawRect(QRectF(p.x() - KMarcador / 2, p.y() - KMarcador / 2, KMarcador, KMarcador));
+    APainter.setBrush(cor);
+    for (const TColuna &c : colunas)
+      APainter.drawRect(
+          QRectF(c.Primeiro.x() - KMarcador / 2, c.Primeiro.y() - KMarcador / 2, KMarcador, KMarcador));
+    APainter.restore();
   }
-  APainter.restore();
 }

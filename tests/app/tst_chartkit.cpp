@@ -467,28 +467,26 @@ void TstChartKit::LinhaTempo() {
 }
 
 void TstChartKit::ReducaoPorColuna() {
-  // 10 000 points over 100 columns come down to at most 4 a column, keeping each column's
-  // lowest and highest point.
+  // 10 000 points over 100 pixel columns come down to one entry a column, keeping each
+  // column's first, last, highest and lowest point.
   ORBChartDesenho::TReducao r;
+  const auto y = [](int i) { return double((i * 7919) % 1000); };
   for (int i = 0; i < 10000; ++i)
-    r.Adicionar(QPointF(i / 100.0, (i * 7919) % 1000));
-  const QList<QPointF> p = r.Concluir();
-  QVERIFY(p.size() <= 400);
-  for (int c = 0; c < 100; ++c) {
-    double menor = 1e9, maior = -1e9;
-    for (const QPointF &q : p)
-      if (int(std::floor(q.x())) == c) {
-        menor = qMin(menor, q.y());
-        maior = qMax(maior, q.y());
-      }
+    r.Adicionar(QPointF(i / 100.0, y(i)));
+  const QList<ORBChartDesenho::TColuna> c = r.Concluir();
+  QCOMPARE(c.size(), 100);
+  for (int k = 0; k < 100; ++k) {
     double m = 1e9, M = -1e9;
-    for (int i = c * 100; i < c * 100 + 100; ++i) {
-      m = qMin<double>(m, (i * 7919) % 1000);
-      M = qMax<double>(M, (i * 7919) % 1000);
+    for (int i = k * 100; i < k * 100 + 100; ++i) {
+      m = qMin(m, y(i));
+      M = qMax(M, y(i));
     }
-    QCOMPARE(menor, m);
-    QCOMPARE(maior, M);
+    QCOMPARE(c[k].Primeiro, QPointF(k, y(k * 100)));
+    QCOMPARE(c[k].Ultimo, QPointF((k * 100 + 99) / 100.0, y(k * 100 + 99)));
+    QCOMPARE(c[k].Topo, m);
+    QCOMPARE(c[k].Fundo, M);
   }
+  QVERIFY(r.Concluir().isEmpty()); // starts over
 }
 
 // ---- Live ----------------------------------------------------------------------------
