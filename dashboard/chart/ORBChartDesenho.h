@@ -77,6 +77,7 @@ public:
   void Pintar(QPainter &APainter, const QList<TRotulo> &AOutros, QRgb ATexto, QRgb AGrade) const;
 
 private:
+  int Ticks() const;
   QRectF FArea;
   TEscala FEscala;
   bool FValoresEmBaixo;

@@ -26,7 +26,10 @@ void TChartLine::SetValues(const QList<TChartLineValue> &AValues) {
 
 void TChartLine::SetTimeValues(const QList<TChartTimeValue> &AValues) {
   FTempos = AValues;
-  FTempos.removeIf([](const TChartTimeValue &v) { return !v.Data.isValid(); });
+  // Points without a time, or tens of thousands of years away, have no place on the axis.
+  FTempos.removeIf([](const TChartTimeValue &v) {
+    return !v.Data.isValid() || std::abs(v.Data.toMSecsSinceEpoch()) > 1'000'000'000'000'000LL;
+  });
   std::stable_sort(FTempos.begin(), FTempos.end(),
                    [](const TChartTimeValue &a, const TChartTimeValue &b) { return a.Data < b.Data; });
   FValues.clear();

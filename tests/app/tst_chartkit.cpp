@@ -10,6 +10,8 @@
 #include "ORBPalette.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
+#include <QTimeZone>
 #include <QtMath>
 #include <QtTest>
 #include <cmath>
@@ -129,6 +131,7 @@ private slots:
   void LiveTextos_data();
   void LiveTextos();
   void UmaPinturaPorRajada();
+  void EntradasQuaisquer();
 };
 
 // ---- Gauge ---------------------------------------------------------------------------
@@ -645,6 +648,98 @@ void TstChartKit::UmaPinturaPorRajada() {
   QTest::qWait(50);
   QVERIFY(g.Pinturas() - g0 <= 2);
   QVERIFY(l.Pinturas() - l0 <= 2);
+}
+
+void TstChartKit::EntradasQuaisquer() {
+  // Random texts and extreme numbers, times and sizes: every chart reads them whole or keeps
+  // what it had, and paints without failing (the sanitizer build checks the arithmetic).
+  QRandomGenerator aleatorio(20240305);
+  const QStringList numeros{
+      QStringLiteral("1e308"), QStringLiteral("-1e308"), QStringLiteral("4.9e-324"),
+      QStringLiteral("0"),     QStringLiteral("-0"),     QStringLiteral("12,5"),
+      QStringLiteral("nan"),   QStringLiteral("inf"),    QStringLiteral("99999999999999999"),
+      QStringLiteral("1.000"), QStringLiteral("-7"),     QString()};
+  const QStringList datas{QStringLiteral("2024-03-01"),
+                          QStringLiteral("2024-03-01T23:30:00-03:00"),
+                          QStringLiteral("9999-12-31T23:59:59Z"),
+                          QStringLiteral("0000-01-01"),
+                          QStringLiteral("never"),
+                          QString()};
+  const auto um = [&](const QStringList &AL) { return AL[aleatorio.bounded(int(AL.size()))]; };
+  const QSize tamanhos[] = {{1, 1}, {30, 20}, {400, 200}};
+  TChartPizza pizza;
+  TChartBar barras;
+  TChartLine linha;
+  for (int rodada = 0; rodada < 300; ++rodada) {
+    QStringList campos{um(datas), um(datas)};
+    const int entradas = aleatorio.bounded(rodada % 10 == 0 ? 400 : 12);
+    for (int e = 0; e < entradas; ++e) {
+      QStringList partes{QStringLiteral("K%1").arg(aleatorio.bounded(5))};
+      for (int p = aleatorio.bounded(5); p > 0; --p)
+        partes << um(numeros);
+      campos << partes.join(QLatin1Char(';'));
+    }
+    const QString texto = campos.mid(aleatorio.bounded(3)).join(QLatin1Char('|'));
+    const qsizetype p0 = pizza.Values().size(), b0 = barras.Values().size(), l0 = linha.Values().size();
+    if (!pizza.FromString(texto))
+      QCOMPARE(pizza.Values().size(), p0);
+    if (!barras.FromString(texto))
+      QCOMPARE(barras.Values().size(), b0);
+    if (!linha.FromString(texto))
+      QCOMPARE(linha.Values().size(), l0);
+    const QSize t = tamanhos[rodada % 3];
+    pizza.Renderizar(t);
+    barras.Renderizar(t);
+    linha.Renderizar(t);
+  }
+  // Numbers no text gives, handed straight to the charts.
+  const double extremos[] = {qQNaN(), qInf(), -qInf(), 1e308, -1e308, 5e-324, 0};
+  QList<TChartPizzaValue> fatias;
+  QList<TChartBarValue> segmentos;
+  QList<TChartLineValue> pontos;
+  QList<TChartTimeValue> tempos;
+  TChartLive live;
+  qint64 mono = 0;
+  live.SetRelogios([&mono] { return mono; }, [&mono] { return mono; });
+  int k = 0;
+  for (double v : extremos) {
+    fatias.append({QStringLiteral("S%1").arg(k), v, 0xFF00FF00});
+    segmentos.append({QStringLiteral("S%1").arg(k % 2), QStringLiteral("K"), v, 0xFF00FF00});
+    pontos.append({QString::number(k), v});
+    tempos.append({QDateTime::fromMSecsSinceEpoch(qint64(k) * 3600'000'000'000LL), v});
+    mono += 10;
+    live.ValueAdd(v, QString());
+    ++k;
+  }
+  tempos.append({QDateTime(QDate(-200000000, 1, 1), QTime(0, 0), QTimeZone::utc()), 1});
+  pizza.SetValues(fatias);
+  barras.SetValues(segmentos);
+  linha.SetValues(pontos);
+  for (const QSize &t : tamanhos) {
+    pizza.Renderizar(t);
+    barras.Renderizar(t);
+    linha.Renderizar(t);
+    for (TChartType tipo :
+         {TChartType::tgLinha, TChartType::tgBarra, TChartType::tgBarraHorizontal, TChartType::tgArea}) {
+      live.SetChartType(tipo);
+      live.Renderizar(t);
+    }
+  }
+  linha.SetTimeValues(tempos);
+  QCOMPARE(linha.TimeValues().size(), tempos.size() - 1); // the one 200 million years away
+  for (const QSize &t : tamanhos)
+    linha.Renderizar(t);
+  TChartGauge g;
+  for (double minimo : extremos)
+    for (double maximo : extremos)
+      for (double v : extremos) {
+        g.SetMinValue(minimo);
+        g.SetMaxValue(maximo);
+        g.SetValue(v);
+        QVERIFY(g.Angulo() >= 180 && g.Angulo() <= 360);
+        QVERIFY(!g.TextoValor().isEmpty());
+      }
+  g.Renderizar(QSize(30, 20));
 }
 
 QTEST_MAIN(TstChartKit)
