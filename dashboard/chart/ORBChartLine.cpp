@@ -103,7 +103,7 @@ void TChartLine::Pintar(QPainter &APainter, const QRectF &ARect) const {
         exemplo = v.Key;
   }
   const TEixos eixos(ARect.adjusted(KMargem, KMargem, -KMargem, -KMargem), menor, maior, false, exemplo,
-                     locale());
+                     Idioma());
   const QRectF &area = eixos.Area();
   const auto x = [&](qsizetype i) -> qreal {
     if (FModoTempo)

@@ -128,7 +128,7 @@ void TChartLive::Pintar(QPainter &APainter, const QRectF &ARect) const {
     maior = qMax(maior, 0.0);
   }
   const TEixos eixos(ARect.adjusted(KMargem, KMargem, -KMargem, -KMargem), menor, maior, deitada,
-                     QStringLiteral("00:00:00"), locale());
+                     QStringLiteral("00:00:00"), Idioma());
   const QRectF &area = eixos.Area();
   // Time runs left to right, or bottom to top for horizontal bars; labels in wall time.
   const auto tempo = [&](qint64 AMono) -> qreal {

@@ -200,10 +200,15 @@ void TstChartKit::GaugeTextos() {
   QFETCH(QString, locale);
   QFETCH(double, valor);
   QFETCH(QString, texto);
+  // The figures follow the default locale as it is when they are shown, even one set after
+  // the gauge was made (the language switch sets it).
   TChartGauge g;
-  g.setLocale(QLocale(locale));
   g.SetValue(valor);
-  QCOMPARE(g.TextoValor(), texto);
+  const QLocale anterior;
+  QLocale::setDefault(QLocale(locale));
+  const QString t = g.TextoValor();
+  QLocale::setDefault(anterior);
+  QCOMPARE(t, texto);
 }
 
 void TstChartKit::GaugeEscuro() {
