@@ -21,6 +21,10 @@ void TChartBase::SetShowLegend(bool AValue) {
   update();
 }
 
+QLocale TChartBase::Idioma() const {
+  return testAttribute(Qt::WA_SetLocale) ? locale() : QLocale();
+}
+
 QImage TChartBase::Renderizar(const QSize &ASize) const {
   QImage img(ASize, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);

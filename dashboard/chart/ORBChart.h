@@ -5,6 +5,7 @@
 // keeps its state and calls update(): Qt merges the requests, so a burst of values costs at
 // most one paint per frame. Pintar draws the same picture into any painter (a QImage in
 // tests, a delegate's cell), so nothing here needs a visible window.
+#include <QLocale>
 #include <QWidget>
 
 class QPainter;
@@ -31,6 +32,10 @@ public:
   quint64 Pinturas() const { return FPinturas; }
 
   QSize sizeHint() const override { return {400, 250}; }
+
+  // The locale of the figures shown: the widget's own when one was set, otherwise the
+  // current default (which follows the language when the program sets it).
+  QLocale Idioma() const;
 
 protected:
   void paintEvent(QPaintEvent *AEvent) override;

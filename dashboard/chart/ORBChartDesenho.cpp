@@ -27,6 +27,9 @@ TEscala Escala(double AMin, double AMax, int AMaxTicks) {
     return e;
   if (AMin > AMax)
     std::swap(AMin, AMax);
+  // Beyond this the width of the range is not a number any more.
+  AMin = qBound(-1e300, AMin, 1e300);
+  AMax = qBound(-1e300, AMax, 1e300);
   if (AMax - AMin < 1e-12 * qMax(1.0, std::abs(AMax))) {
     const double folga = AMin == 0 ? 1 : std::abs(AMin) * 0.1;
     AMin -= folga;
@@ -64,7 +67,8 @@ QList<TTick> TicksTempo(qint64 AIni, qint64 AFim, int AMaxTicks, int AOffsetSeg,
                                   5 * m,  10 * m, 15 * m, 30 * m, h,      2 * h,  3 * h, 6 * h,
                                   12 * h, d,      2 * d,  7 * d,  14 * d, 30 * d};
   QList<TTick> r;
-  if (AFim < AIni || AMaxTicks < 1)
+  constexpr qint64 KLimite = 1'000'000'000'000'000LL; // ms, about 31 700 years from 1970
+  if (AFim < AIni || AMaxTicks < 1 || AIni < -KLimite || AFim > KLimite)
     return r;
   qint64 passo = passos[std::size(passos) - 1];
   for (qint64 p : passos)
@@ -143,8 +147,8 @@ TEixos::TEixos(const QRectF &ARect, double AMin, double AMax, bool AValoresEmBai
     const qreal altura = ARect.height() - alturaTexto * 1.5 - 4;
     FEscala = Escala(AMin, AMax, qBound(1, static_cast<int>(altura / (alturaTexto * 2.5)), 8));
     qreal w = 0;
-    for (double v = FEscala.Min; v <= FEscala.Max + FEscala.Passo / 2; v += FEscala.Passo)
-      w = qMax(w, fm.horizontalAdvance(TextoNumero(v, FEscala.Casas, FLocale)));
+    for (int i = 0; i <= Ticks(); ++i)
+      w = qMax(w, fm.horizontalAdvance(TextoNumero(FEscala.Min + i * FEscala.Passo, FEscala.Casas, FLocale)));
     FArea = ARect.adjusted(w + 6, alturaTexto / 2, -qMax(KMargemDireita, FLarguraExemplo / 2),
                            -(alturaTexto + 4));
   } else {
@@ -160,6 +164,13 @@ TEixos::TEixos(const QRectF &ARect, double AMin, double AMax, bool AValoresEmBai
     FArea.setWidth(1);
   if (FArea.height() < 1)
     FArea.setHeight(1);
+}
+
+int TEixos::Ticks() const {
+  // The step was chosen for a handful of ticks; the bound only guards against a step lost in
+  // the rounding of huge values.
+  const double n = std::round((FEscala.Max - FEscala.Min) / FEscala.Passo);
+  return n >= 0 && n <= 20 ? static_cast<int>(n) : 0;
 }
 
 qreal TEixos::Posicao(double AValor) const {
@@ -183,8 +194,7 @@ void TEixos::Pintar(QPainter &APainter, const QList<TRotulo> &AOutros, QRgb ATex
   APainter.setFont(f);
   const QColor texto = QColor::fromRgba(ATexto);
   const QPen grade(QColor::fromRgba(AGrade), 1);
-  const int n = static_cast<int>(std::round((FEscala.Max - FEscala.Min) / FEscala.Passo));
-  for (int i = 0; i <= n; ++i) {
+  for (int i = 0, n = Ticks(); i <= n; ++i) {
     const double v = FEscala.Min + i * FEscala.Passo;
     const qreal p = Posicao(v);
     const QString t = TextoNumero(v, FEscala.Casas, FLocale);
@@ -215,34 +225,62 @@ void TEixos::Pintar(QPainter &APainter, const QList<TRotulo> &AOutros, QRgb ATex
 
 void TReducao::Adicionar(const QPointF &APonto) {
   const int coluna = static_cast<int>(std::floor(APonto.x()));
-  if (FAberta && coluna == FColuna) {
-    if (APonto.y() < FMenor.y())
-      FMenor = APonto;
-    if (APonto.y() > FMaior.y())
-      FMaior = APonto;
-    FUltimo = APonto;
+  if (FAberta && coluna == FNumero) {
+    FAtual.Topo = qMin(FAtual.Topo, APonto.y());
+    FAtual.Fundo = qMax(FAtual.Fundo, APonto.y());
+    FAtual.Ultimo = APonto;
     return;
   }
   Fechar();
   FAberta = true;
-  FColuna = coluna;
-  FPrimeiro = FMenor = FMaior = FUltimo = APonto;
+  FNumero = coluna;
+  FAtual = {APonto, APonto, APonto.y(), APonto.y()};
 }
 
 void TReducao::Fechar() {
-  if (!FAberta)
-    return;
+  if (FAberta)
+    FColunas.append(FAtual);
   FAberta = false;
-  const bool menorAntes = FMenor.x() <= FMaior.x();
-  for (const QPointF &p : {FPrimeiro, menorAntes ? FMenor : FMaior, menorAntes ? FMaior : FMenor, FUltimo})
-    if (FSaida.isEmpty() || FSaida.last() != p)
-      FSaida.append(p);
 }
 
-QList<QPointF> TReducao::Concluir() {
+QList<TColuna> TReducao::Concluir() {
   Fechar();
-  QList<QPointF> r;
-  r.swap(FSaida);
+  QList<TColuna> r;
+  r.swap(FColunas);
+  return r;
+}
+
+void PintarTraco(QPainter &APainter, const QList<TColuna> &AColunas, const QColor &ACor, qreal ALargura) {
+  if (AColunas.isEmpty())
+    return;
+  APainter.save();
+  QList<QLineF> juntas;
+  juntas.reserve(AColunas.size());
+  for (qsizetype i = 1; i < AColunas.size(); ++i)
+    juntas.append(QLineF(AColunas[i - 1].Ultimo, AColunas[i].Primeiro));
+  APainter.setPen(QPen(ACor, ALargura, Qt::SolidLine, Qt::RoundCap));
+  if (juntas.isEmpty())
+    APainter.drawPoint(AColunas.first().Primeiro);
+  else
+    APainter.drawLines(juntas);
+  for (const TColuna &c : AColunas)
+    if (c.Fundo > c.Topo)
+      APainter.fillRect(
+          QRectF(c.Primeiro.x() - ALargura / 2, c.Topo - ALargura / 2, ALargura, c.Fundo - c.Topo + ALargura),
+          ACor);
+  APainter.restore();
+}
+
+QPolygonF Envoltoria(const QList<TColuna> &AColunas, qreal ABase) {
+  QPolygonF r;
+  if (AColunas.isEmpty())
+    return r;
+  r.reserve(AColunas.size() + 2);
+  r.append(QPointF(AColunas.first().Primeiro.x(), ABase));
+  for (const TColuna &c : AColunas)
+    r.append(
+        QPointF(c.Primeiro.x(), std::abs(c.Topo - ABase) >= std::abs(c.Fundo - ABase) ? c.Topo : c.Fundo));
+  r.append(QPointF(AColunas.last().Primeiro.x(), ABase));
   return r;
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QLocale>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QRgb>
 #include <QString>
@@ -76,6 +77,7 @@ public:
   void Pintar(QPainter &APainter, const QList<TRotulo> &AOutros, QRgb ATexto, QRgb AGrade) const;
 
 private:
+  int Ticks() const;
   QRectF FArea;
   TEscala FEscala;
   bool FValoresEmBaixo;
@@ -83,20 +85,33 @@ private:
   QLocale FLocale;
 };
 
-// Reduces points given in x order (pixel coordinates) to at most four per pixel column (the
-// first, lowest, highest and last of each), which draws the same line as all of them.
+// Many points drawn as few: points given in x order (pixel coordinates) are gathered per
+// pixel column (the first, the last, the highest and the lowest of each), which draws the
+// same trace as all of them, however many there are.
+struct TColuna {
+  QPointF Primeiro;
+  QPointF Ultimo;
+  qreal Topo = 0;  // smallest y of the column
+  qreal Fundo = 0; // largest y
+};
 class TReducao {
 public:
   void Adicionar(const QPointF &APonto);
-  // The points to draw, in x order; the reduction starts over.
-  QList<QPointF> Concluir();
+  // The columns in x order; the reduction starts over.
+  QList<TColuna> Concluir();
 
 private:
   void Fechar();
-  QList<QPointF> FSaida;
-  int FColuna = 0;
+  QList<TColuna> FColunas;
+  TColuna FAtual;
+  int FNumero = 0;
   bool FAberta = false;
-  QPointF FPrimeiro, FMenor, FMaior, FUltimo;
 };
+
+// The trace of reduced columns: each column's span and the segments joining one column to the
+// next. Separate short strokes: one long zig-zag path would cost a hundred times more to fill.
+void PintarTraco(QPainter &APainter, const QList<TColuna> &AColunas, const QColor &ACor, qreal ALargura);
+// The outline of an area from ABase to the trace: per column the point farthest from the base.
+QPolygonF Envoltoria(const QList<TColuna> &AColunas, qreal ABase);
 
 } // namespace ORBChartDesenho

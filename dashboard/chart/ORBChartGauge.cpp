@@ -60,7 +60,7 @@ void TChartGauge::SetSufix(const QString &AValue) {
 }
 
 QString TChartGauge::GetSubTitle() const {
-  QLocale l = locale();
+  QLocale l = Idioma();
   l.setNumberOptions(QLocale::OmitGroupSeparator);
   const auto g = [&](double x) { return l.toString(x, 'g', QLocale::FloatingPointShortest); };
   return QStringLiteral("De ") + g(FMinValue) + QStringLiteral(" até ") + g(FMaxValue) + QLatin1Char(' ') +
@@ -94,7 +94,7 @@ QString TChartGauge::TextoValor() const {
     inteiro = -1; // beyond the exact range: plain rounding is all the digits can carry
     centesimos = 0;
   }
-  QLocale l = locale();
+  QLocale l = Idioma();
   l.setNumberOptions(QLocale::OmitGroupSeparator);
   QString s;
   if (inteiro < 0)

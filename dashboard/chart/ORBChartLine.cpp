@@ -26,7 +26,10 @@ void TChartLine::SetValues(const QList<TChartLineValue> &AValues) {
 
 void TChartLine::SetTimeValues(const QList<TChartTimeValue> &AValues) {
   FTempos = AValues;
-  FTempos.removeIf([](const TChartTimeValue &v) { return !v.Data.isValid(); });
+  // Points without a time, or tens of thousands of years away, have no place on the axis.
+  FTempos.removeIf([](const TChartTimeValue &v) {
+    return !v.Data.isValid() || std::abs(v.Data.toMSecsSinceEpoch()) > 1'000'000'000'000'000LL;
+  });
   std::stable_sort(FTempos.begin(), FTempos.end(),
                    [](const TChartTimeValue &a, const TChartTimeValue &b) { return a.Data < b.Data; });
   FValues.clear();
@@ -100,7 +103,7 @@ void TChartLine::Pintar(QPainter &APainter, const QRectF &ARect) const {
         exemplo = v.Key;
   }
   const TEixos eixos(ARect.adjusted(KMargem, KMargem, -KMargem, -KMargem), menor, maior, false, exemplo,
-                     locale());
+                     Idioma());
   const QRectF &area = eixos.Area();
   const auto x = [&](qsizetype i) -> qreal {
     if (FModoTempo)
@@ -125,16 +128,16 @@ void TChartLine::Pintar(QPainter &APainter, const QRectF &ARect) const {
   for (qsizetype i = 0; i < n; ++i)
     if (std::isfinite(valor(i)))
       reducao.Adicionar(QPointF(x(i), eixos.Posicao(valor(i))));
-  const QList<QPointF> pontos = reducao.Concluir();
-  APainter.save();
-  APainter.setPen(QPen(QColor::fromRgba(FCorLinha), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  APainter.setBrush(Qt::NoBrush);
-  APainter.drawPolyline(pontos.constData(), static_cast<int>(pontos.size()));
+  const QList<TColuna> colunas = reducao.Concluir();
+  const QColor cor = QColor::fromRgba(FCorLinha);
+  PintarTraco(APainter, colunas, cor, 2);
   if (FMarcadores && (n == 1 || area.width() / double(n) >= KDistanciaMarcador)) {
+    APainter.save();
     APainter.setPen(Qt::NoPen);
-    APainter.setBrush(QColor::fromRgba(FCorLinha));
-    for (const QPointF &p : pontos)
-      APainter.drawRect(QRectF(p.x() - KMarcador / 2, p.y() - KMarcador / 2, KMarcador, KMarcador));
+    APainter.setBrush(cor);
+    for (const TColuna &c : colunas)
+      APainter.drawRect(
+          QRectF(c.Primeiro.x() - KMarcador / 2, c.Primeiro.y() - KMarcador / 2, KMarcador, KMarcador));
+    APainter.restore();
   }
-  APainter.restore();
 }

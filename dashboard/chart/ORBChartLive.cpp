@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 #include <cmath>
 
@@ -129,7 +128,7 @@ void TChartLive::Pintar(QPainter &APainter, const QRectF &ARect) const {
     maior = qMax(maior, 0.0);
   }
   const TEixos eixos(ARect.adjusted(KMargem, KMargem, -KMargem, -KMargem), menor, maior, deitada,
-                     QStringLiteral("00:00:00"), locale());
+                     QStringLiteral("00:00:00"), Idioma());
   const QRectF &area = eixos.Area();
   // Time runs left to right, or bottom to top for horizontal bars; labels in wall time.
   const auto tempo = [&](qint64 AMono) -> qreal {
@@ -152,22 +151,13 @@ void TChartLive::Pintar(QPainter &APainter, const QRectF &ARect) const {
     for (const TLineValue &p : FPontos)
       if (p.Monotonico >= inicio && std::isfinite(p.Value))
         reducao.Adicionar(QPointF(tempo(p.Monotonico), eixos.Posicao(p.Value)));
-    const QList<QPointF> pontos = reducao.Concluir();
+    const QList<TColuna> colunas = reducao.Concluir();
     if (!linha) {
-      QPainterPath area0;
-      const qreal base = eixos.Posicao(0);
-      area0.moveTo(pontos.first().x(), base);
-      for (const QPointF &p : pontos)
-        area0.lineTo(p);
-      area0.lineTo(pontos.last().x(), base);
-      area0.closeSubpath();
-      APainter.fillPath(area0, QColor::fromRgba(ORBCor(TORBCor::ChartArea, Escuro())));
+      APainter.setPen(Qt::NoPen);
+      APainter.setBrush(QColor::fromRgba(ORBCor(TORBCor::ChartArea, Escuro())));
+      APainter.drawPolygon(Envoltoria(colunas, eixos.Posicao(0)));
     }
-    APainter.setPen(QPen(cor, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    if (pontos.size() == 1)
-      APainter.drawPoint(pontos.first());
-    else
-      APainter.drawPolyline(pontos.constData(), static_cast<int>(pontos.size()));
+    PintarTraco(APainter, colunas, cor, 2);
   } else {
     // Bars from 0, one per point while they have room, else one per pixel column (or row)
     // reaching the column's lowest and highest value.
