@@ -19,7 +19,7 @@ QString NovoGuid() {
 
 TDataModulePrincipal::TDataModulePrincipal(QObject *AParent, const QString &AMachineFile)
     : QObject(AParent), MQTTClient(new TORBMQTTClient(this)), TimerConexao(new QTimer(this)),
-      SolicitarH1(new QTimer(this)), TimerSalvar(new QTimer(this)) {
+      SolicitarH1(new QTimer(this)), TimerSalvar(new QTimer(this)), S3(new TORBS3Storage(this)) {
   DataModulePrincipal = this;
   // Request identifiers, made once per run.
   for (QString *g : {&FGAlarme, &FGProgHora, &FGProg24Hora, &FGProg7Dias, &FGProg30Dias, &FGStatusHora,
@@ -126,8 +126,10 @@ void TDataModulePrincipal::MQTTClientConnectedStatusChanged(QObject *, bool ACon
   if (AStatus == csConnected && FScreenHost)
     if (auto *cfg = FScreenHost->CurrentSettings())
       cfg->SalvarConexao();
-  if (!AConnected)
+  if (!AConnected) {
+    QueryFalharConexao();
     return;
+  }
   Subscribe(ORBTopicos::LayoutPadrao);
   Subscribe(ORBTopicos::Versao);
   Publish(ORBTopicos::Token, fdevice_token + QLatin1Char('|') + Fdevice_id + QLatin1Char('|') +

@@ -4,6 +4,7 @@
 // reached through the global DataModulePrincipal, used on the GUI thread only (except the
 // serialised pending-query operations).
 #include "ORBMQTTClient.h"
+#include "ORBS3Storage.h"
 #include "ORBVersao.h"
 #include "UClasseMaquina.h"
 
@@ -18,6 +19,9 @@
 class IORBScreenHost;
 
 using TQueryReplyProc = std::function<void(const QString &AId, const QString &APayload)>;
+// Told why a query ended without an answer: the cloud's "[FireDAC]" text, no reply within
+// the caller's time, or the broker connection lost while waiting (the reply topic is gone).
+using TQueryErrorProc = std::function<void(const QString &AId, const QString &AMessage)>;
 
 class TDataModulePrincipal : public QObject {
   Q_OBJECT
@@ -72,11 +76,38 @@ public:
   void SendQuery(const QString &AGUID, const QString &AQuery);
   // Draws a query id that is not pending, stores AProc under it and sends AQuery; returns
   // the id, or empty when not connected. Safe from a worker thread (runs on the GUI thread).
-  QString IssueQuery(const QString &AQuery, TQueryReplyProc AProc);
+  // With AErro, a "[FireDAC]" reply, a lost connection or (ATimeoutMs > 0) no reply in
+  // time ends the query through AErro; without it such a query ends silently, as before.
+  QString IssueQuery(const QString &AQuery, TQueryReplyProc AProc, TQueryErrorProc AErro = {},
+                     int ATimeoutMs = 0);
   static QString NewQueryId();
   int QueryProcessamentosCount() const;
   bool QueryPendente(const QString &AId) const;
   void QueryArmazenar(const QString &AId, TQueryReplyProc AProc); // serialised with the GUI thread
+
+  // Maintenance requests and photo storage (cloud/requests/UDMManutencao.cpp). A select's
+  // reply replaces the list of the serial it asked for, whole (no rows: an empty list), and
+  // then signals ManutencaoAtualizada. Return the query id, empty when not connected.
+  QString MaquinaSolicitarManutencaoHistorico(const QString &ASerial);
+  QString MaquinaSolicitarManutencaoProgramada(const QString &ASerial);
+  QString MaquinaSolicitarManutentores(const QString &ASerial);
+  // The inserts report the cloud's verdict through ADone: an empty AErro once the cloud
+  // confirmed, else why not ("[FireDAC]..." text, no answer in TempoRespostaMs, connection
+  // lost or missing, storage refusal). ADone is never called from inside the call.
+  using TRegistroProc = std::function<void(const QString &AErro)>;
+  using TRegistroFotoProc = std::function<void(const QString &AChave, const QString &AErro)>;
+  void MaquinaRegistrarHistoricoManutencao(const QString &AGuid, const QString &ASerial,
+                                           const QString &AManutencaoID, const QString &AManutentorID,
+                                           const QDateTime &ADataIni, const QDateTime &ADataFim,
+                                           const QString &AObs, TRegistroProc ADone);
+  // Uploads one PNG, then inserts its photo row; no row is sent for a refused upload.
+  void MaquinaRegistrarHistoricoManutencaoFoto(const QString &AManutencaoID, const QByteArray &APng,
+                                               TRegistroFotoProc ADone);
+  QString S3Upload(const QByteArray &AFile, TORBS3Storage::TUploadProc ADone);
+  void S3Download(const QString &AGuid, TORBS3Storage::TDownloadProc ADone);
+  TORBS3Storage *S3;                               // the photo bucket
+  int TempoRespostaMs = 20000;                     // how long an insert waits for the cloud's answer
+  void ManutencaoRecebida(const QString &ASerial); // signals, and redraws the dashboard showing it
 
   // Identities and request identifiers
   QString Fdevice_id;
@@ -107,6 +138,10 @@ public:
   static QString TopicoLayout(const TMaquina *AMaquina);
   static QString TopicoFoto(const TMaquina *AMaquina);
 
+signals:
+  // A maintenance list of the machine ASerial changed (a reply, a confirmed job).
+  void ManutencaoAtualizada(const QString &ASerial);
+
 private:
   friend class TORBDispatch;
   void RenovarMaquinasTag();
@@ -115,11 +150,19 @@ private:
   static TMaquina *NovaMaquinaPadrao();
   void SalvarSilencioso(); // saves from the dispatch: errors are swallowed
   void ReplyHandler(const QStringList &ATopic, const QString &APayload);
+  void QueryFalhar(const QString &AId, quint64 ASeq, const QString &AMessage);
+  void QueryFalharConexao();
 
   QString FLayoutPadraoValor;
   std::vector<std::unique_ptr<TMaquina>> FMaquinas;
   QStringList FLog;
-  QHash<QString, TQueryReplyProc> FQueryProcessamentos;
+  struct TQueryPendente {
+    TQueryReplyProc Proc;
+    TQueryErrorProc Erro;
+    quint64 Seq = 0; // tells a timeout of this query from one of an older query with its id
+  };
+  QHash<QString, TQueryPendente> FQueryProcessamentos;
+  quint64 FQuerySeq = 0;
   int FMaquinasTag = 0;
   TVersao FVersaoLoja;
   QString FGAlarme, FGProgHora, FGProg24Hora, FGProg7Dias, FGProg30Dias, FGStatusHora, FGStatus24Hora,

@@ -7,6 +7,7 @@
 
 #include <QRandomGenerator>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 // Runs AFn on AObj's thread and waits for it; runs it directly when already there.
@@ -32,7 +33,8 @@ void TDataModulePrincipal::SendQuery(const QString &AGUID, const QString &AQuery
 }
 
 // Draws an id that is not pending: a colliding id would steal the reply of the older query.
-QString TDataModulePrincipal::IssueQuery(const QString &AQuery, TQueryReplyProc AProc) {
+QString TDataModulePrincipal::IssueQuery(const QString &AQuery, TQueryReplyProc AProc, TQueryErrorProc AErro,
+                                         int ATimeoutMs) {
   QString id;
   NaThreadDe(this, [&] {
     if (!MQTTClient->IsConnected() || FQueryProcessamentos.size() >= 9999)
@@ -41,14 +43,49 @@ QString TDataModulePrincipal::IssueQuery(const QString &AQuery, TQueryReplyProc 
       id = NewQueryId();
     while (FQueryProcessamentos.contains(id));
     SendQuery(id, AQuery);
-    if (AProc)
-      FQueryProcessamentos.insert(id, std::move(AProc));
+    if (!AProc && !AErro)
+      return;
+    const quint64 seq = ++FQuerySeq;
+    FQueryProcessamentos.insert(id, {std::move(AProc), std::move(AErro), seq});
+    if (ATimeoutMs > 0)
+      QTimer::singleShot(ATimeoutMs, this, [this, id, seq, ATimeoutMs] {
+        QueryFalhar(id, seq, QStringLiteral("No answer from the cloud in %1 s").arg(ATimeoutMs / 1000.0));
+      });
   });
   return id;
 }
 
 void TDataModulePrincipal::QueryArmazenar(const QString &AId, TQueryReplyProc AProc) {
-  NaThreadDe(this, [&] { FQueryProcessamentos.insert(AId, std::move(AProc)); });
+  NaThreadDe(this, [&] { FQueryProcessamentos.insert(AId, {std::move(AProc), {}, ++FQuerySeq}); });
+}
+
+// Ends a query that waits with an error procedure: its reply topic is dropped, so a late
+// reply is ignored, and the procedure learns why. Timers and slots call this: nothing leaves.
+void TDataModulePrincipal::QueryFalhar(const QString &AId, quint64 ASeq, const QString &AMessage) {
+  const auto it = FQueryProcessamentos.find(AId);
+  if (it == FQueryProcessamentos.end() || it->Seq != ASeq)
+    return; // answered already, or the id now belongs to another query
+  TQueryErrorProc erro = std::move(it->Erro);
+  FQueryProcessamentos.erase(it);
+  Unsubscribe(ORBTopicos::QueryPrefixo + AId + QStringLiteral("/retorno"));
+  if (!erro)
+    return;
+  try {
+    erro(AId, AMessage);
+  } catch (...) {
+  }
+}
+
+// The broker connection went down: clean sessions lose the reply subscriptions, so no reply
+// can come. Callers that asked to hear of failures hear of it now; the others keep today's
+// behaviour (their entries wait until the process ends).
+void TDataModulePrincipal::QueryFalharConexao() {
+  QList<QPair<QString, quint64>> falhas;
+  for (auto it = FQueryProcessamentos.cbegin(); it != FQueryProcessamentos.cend(); ++it)
+    if (it->Erro)
+      falhas.append({it.key(), it->Seq});
+  for (const auto &[id, seq] : falhas)
+    QueryFalhar(id, seq, QStringLiteral("Connection to the cloud lost"));
 }
 
 int TDataModulePrincipal::QueryProcessamentosCount() const {
@@ -72,13 +109,16 @@ void TDataModulePrincipal::ReplyHandler(const QStringList &ATopic, const QString
   if (it == FQueryProcessamentos.end())
     return; // late, unknown or duplicate reply
   // Removed before the call: a procedure that issues a new query may reuse the id.
-  TQueryReplyProc proc = std::move(it.value());
+  TQueryPendente entry = std::move(it.value());
   FQueryProcessamentos.erase(it);
   FQueryProcessamentos.squeeze();
-  if (APayload.startsWith(QLatin1String("[FireDAC]")))
-    return;
   try {
-    proc(id, APayload);
+    if (APayload.startsWith(QLatin1String("[FireDAC]"))) {
+      if (entry.Erro)
+        entry.Erro(id, APayload);
+    } else if (entry.Proc) {
+      entry.Proc(id, APayload);
+    }
   } catch (...) {
   }
 }

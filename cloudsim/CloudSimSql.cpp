@@ -102,94 +102,7 @@ QVariant ValueFor(const TORBColumn &C, enum_field_types AType, const char *AData
   default: return QString::fromUtf8(Raw);
   }
 }
-// The string literals of a statement as [begin, end) ranges, quotes included. Skips
-// identifiers in backquotes or double quotes and comments, so a quote inside them is no
-// literal.
-QList<QPair<int, int>> StringLiterals(const QString &S) {
-  QList<QPair<int, int>> Out;
-  const int N = int(S.size());
-  for (int I = 0; I < N;) {
-    const QChar C = S[I];
-    if (C == '\'' || C == '"' || C == '`') {
-      int J = I + 1;
-      while (J < N) {
-        if (C != '`' && S[J] == '\\') {
-          J += 2;
-          continue;
-        }
-        if (S[J] == C) {
-          if (J + 1 < N && S[J + 1] == C) { // doubled quote inside the text
-            J += 2;
-            continue;
-          }
-          break;
-        }
-        ++J;
-      }
-      J = qMin(J + 1, N);
-      if (C == '\'')
-        Out.append({I, J});
-      I = J;
-    } else if (C == '-' && I + 2 < N && S[I + 1] == '-' && S[I + 2].isSpace()) {
-      while (I < N && S[I] != '\n')
-        ++I;
-    } else if (C == '#') {
-      while (I < N && S[I] != '\n')
-        ++I;
-    } else if (C == '/' && I + 1 < N && S[I + 1] == '*') {
-      const int E = int(S.indexOf(QLatin1String("*/"), I + 2));
-      I = E < 0 ? N : E + 2;
-    } else {
-      ++I;
-    }
-  }
-  return Out;
-}
-
-bool OnlyPlus(const QString &S, int ABegin, int AEnd) {
-  return S.mid(ABegin, AEnd - ABegin).trimmed() == QLatin1String("+");
-}
-
-QChar NeighbourBefore(const QString &S, int AAt) {
-  for (int I = AAt - 1; I >= 0; --I)
-    if (!S[I].isSpace())
-      return S[I];
-  return {};
-}
-
-QChar NeighbourAfter(const QString &S, int AAt) {
-  for (int I = AAt; I < S.size(); ++I)
-    if (!S[I].isSpace())
-      return S[I];
-  return {};
-}
 } // namespace
-
-QString CloudSimSqlDialect(const QString &AStatement) {
-  // The client's statements join string literals with "+" (the hour-meter topic of a
-  // maintenance entry). MariaDB reads that as a sum of numbers, which fails in strict mode
-  // and matches every row otherwise; a chain of literals joined only by "+" becomes CONCAT.
-  const QList<QPair<int, int>> L = StringLiterals(AStatement);
-  QString Out;
-  int Done = 0;
-  for (int I = 0; I < L.size();) {
-    int J = I;
-    while (J + 1 < L.size() && OnlyPlus(AStatement, L[J].second, L[J + 1].first))
-      ++J;
-    const bool Chain = J > I && NeighbourBefore(AStatement, L[I].first) != '+' &&
-                       NeighbourAfter(AStatement, L[J].second) != '+';
-    if (Chain) {
-      Out += AStatement.mid(Done, L[I].first - Done) + QLatin1String("CONCAT(");
-      for (int K = I; K <= J; ++K)
-        Out += (K > I ? QLatin1String(", ") : QLatin1String()) +
-               AStatement.mid(L[K].first, L[K].second - L[K].first);
-      Out += ')';
-      Done = L[J].second;
-    }
-    I = J + 1;
-  }
-  return Out + AStatement.mid(Done);
-}
 
 void CloudSimFillTable(MYSQL *ADb, TORBMemTable &ATable) {
   ATable.ClearFields();
@@ -298,7 +211,9 @@ QByteArray TCloudSimSql::Answer(const QByteArray &AStatement) {
     return FireDacError(QStringLiteral("statement is not UTF-8 text")).toUtf8();
   if (Text.trimmed().isEmpty())
     return FireDacError(QStringLiteral("empty statement")).toUtf8();
-  const QByteArray Sql = CloudSimSqlDialect(Text).toUtf8();
+  // Run exactly as received, like the real cloud: a statement that the database refuses is
+  // answered with its error, never rewritten into one that passes.
+  const QByteArray Sql = Text.toUtf8();
   if (mysql_real_query(FDb, Sql.constData(), (unsigned long)Sql.size()) != 0) {
     const QString Msg = DbError(FDb);
     DrainResults();

@@ -37,6 +37,3 @@ private:
 // Fills ATable from the result of the statement just run on ADb (no result set: no columns).
 // Raises EORBError when the rows cannot be read.
 void CloudSimFillTable(st_mysql *ADb, TORBMemTable &ATable);
-
-// AStatement with every chain of string literals joined by "+" written as CONCAT(...).
-QString CloudSimSqlDialect(const QString &AStatement);

@@ -1,9 +1,13 @@
 #pragma once
 // TMaquina: one registered machine: identity, how its layout is chosen, photo, live state
-// (status text, alarm flag and lines, latest values by key). The registry owns the records;
-// the inbound dispatch writes the live fields; the screens read them.
+// (status text, alarm flag and lines, latest values by key) and its three maintenance lists.
+// The registry owns the records; the inbound dispatch writes the live fields; the screens
+// read them.
+#include "UClasseManutencao.h"
+
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -60,6 +64,15 @@ public:
   bool Mensagem() const { return FMensagem; }
   void SetMensagem(bool A) { FMensagem = A; }
 
+  // Maintenance lists: a reply replaces a whole list at once; a confirmed job appends.
+  const QList<TManutencaoProgramada> &ManutProgramada() const { return FManutProgramada; }
+  void SetManutProgramada(QList<TManutencaoProgramada> A) { FManutProgramada = std::move(A); }
+  const QList<TManutencaoHistorico> &ManutHistorico() const { return FManutHistorico; }
+  void SetManutHistorico(QList<TManutencaoHistorico> A) { FManutHistorico = std::move(A); }
+  void ManutHistoricoAdicionar(const TManutencaoHistorico &A) { FManutHistorico.append(A); }
+  const QList<TMaquinaManutentor> &Manutentores() const { return FManutentores; }
+  void SetManutentores(QList<TMaquinaManutentor> A) { FManutentores = std::move(A); }
+
 private:
   QString FModeloNome;
   QString FFPrefixoLayout;
@@ -75,4 +88,7 @@ private:
   QString FInfoVersao;
   QString FModeloID;
   bool FMensagem = false;
+  QList<TManutencaoProgramada> FManutProgramada;
+  QList<TManutencaoHistorico> FManutHistorico;
+  QList<TMaquinaManutentor> FManutentores;
 };

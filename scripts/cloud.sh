@@ -4,7 +4,8 @@
 #
 #   scripts/cloud.sh up|down|status [RUNDIR]     (default RUNDIR: <repo>/run/cloud)
 #
-# Environment: ORB_BROKER_PORT (1883), ORB_DB_PORT (3307), ORB_CLOUDSIM (path of the
+# Environment: ORB_BROKER_PORT (1883), ORB_DB_PORT (3307), ORB_S3_PORT (4569, the photo
+# bucket), ORB_CLOUDSIM (path of the
 # simulator, default <repo>/build/cloudsim/cloudsim), ORB_CLOUDSIM_ARGS (extra options, for
 # example "--machines 500 --rate 100 --failure late").
 set -euo pipefail
@@ -17,6 +18,9 @@ RUN=$(cd "$RUN" && pwd)
 
 BROKER_PORT=${ORB_BROKER_PORT:-1883}
 DB_PORT=${ORB_DB_PORT:-3307}
+S3_PORT=${ORB_S3_PORT:-4569}
+S3_BUCKET=orbiot-fotos
+S3RVER=$REPO/cloudsim/storage/node_modules/s3rver/bin/s3rver.js
 CLOUDSIM=${ORB_CLOUDSIM:-$REPO/build/cloudsim/cloudsim}
 DB_NAME=orbiot
 DB_USER=orbiot
@@ -132,6 +136,20 @@ cloudsim_up() {
   say "cloudsim ready (log $RUN/cloudsim.log, tokens $RUN/tokens.log)"
 }
 
+# The photo bucket: s3rver with its objects under RUN/s3. It checks the key id, the clock
+# and that the bucket exists, not the signature (see docs/local-cloud.md).
+s3_up() {
+  if our_pid "$RUN/s3rver.pid" >/dev/null; then say "s3rver already running"; return; fi
+  port_open "$S3_PORT" && die "port $S3_PORT is taken by another program; set ORB_S3_PORT"
+  [ -f "$S3RVER" ] || die "s3rver not installed (scripts/setup.sh)"
+  mkdir -p "$RUN/s3"
+  nohup node "$S3RVER" --directory "$RUN/s3" --address 127.0.0.1 --port "$S3_PORT" --silent \
+    --configure-bucket "$S3_BUCKET" >"$RUN/s3rver.log" 2>&1 &
+  echo $! >"$RUN/s3rver.pid"
+  wait_for 30 s3rver port_open "$S3_PORT" || die "s3rver did not start (see $RUN/s3rver.log)"
+  say "s3rver on 127.0.0.1:$S3_PORT (bucket $S3_BUCKET, objects in $RUN/s3)"
+}
+
 status_of() {  # status_of NAME PIDFILE
   local pid
   if pid=$(our_pid "$2"); then echo "$1: running (pid $pid)"; return 0; fi
@@ -144,11 +162,13 @@ case "$CMD" in
     trap '[ "$started" = 1 ] || { echo "cloud: start failed; stopping what was started" >&2; "$0" down "$RUN" >/dev/null; }' EXIT
     broker_up
     db_up
+    s3_up
     cloudsim_up
     started=1
     ;;
   down)
     stop_pid cloudsim "$RUN/cloudsim.pid"
+    stop_pid s3rver "$RUN/s3rver.pid"
     stop_pid mosquitto "$RUN/mosquitto.pid"
     stop_pid mariadbd "$RUN/mariadb.pid"
     ;;
@@ -156,6 +176,7 @@ case "$CMD" in
     rc=0
     status_of mosquitto "$RUN/mosquitto.pid" || rc=3
     status_of mariadbd "$RUN/mariadb.pid" || rc=3
+    status_of s3rver "$RUN/s3rver.pid" || rc=3
     status_of cloudsim "$RUN/cloudsim.pid" || rc=3
     exit $rc
     ;;

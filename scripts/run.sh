@@ -5,7 +5,7 @@
 #   scripts/run.sh [client arguments]
 #
 # Environment: ORB_BROKER_PORT (1883; the client is configured with the same port),
-# ORB_DB_PORT (3307), ORB_CLOUDSIM_ARGS (extra simulator options, e.g. "--machines 200"),
+# ORB_DB_PORT (3307), ORB_S3_PORT (4569; the client is configured with it too), ORB_CLOUDSIM_ARGS (extra simulator options, e.g. "--machines 200"),
 # ORB_CMAKE_ARGS (extra configure options).
 set -euo pipefail
 
@@ -16,7 +16,8 @@ export ORB_CLOUDSIM=$BUILD/cloudsim/cloudsim
 "$REPO/scripts/setup.sh"
 
 # shellcheck disable=SC2086
-cmake -S "$REPO" -B "$BUILD" -G Ninja -DORB_BROKER_PORT="${ORB_BROKER_PORT:-1883}" ${ORB_CMAKE_ARGS:-}
+cmake -S "$REPO" -B "$BUILD" -G Ninja -DORB_BROKER_PORT="${ORB_BROKER_PORT:-1883}" \
+  -DORB_S3_ENDPOINT="http://127.0.0.1:${ORB_S3_PORT:-4569}" ${ORB_CMAKE_ARGS:-}
 cmake --build "$BUILD" --target orbiot cloudsim -j"$(nproc)"
 
 trap '"$REPO/scripts/cloud.sh" down' EXIT

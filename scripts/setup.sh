@@ -11,10 +11,13 @@ PACKAGES=(
   qt6-qpa-plugins libgl-dev
   libmosquitto-dev mosquitto mosquitto-clients
   mariadb-server mariadb-client libmariadb-dev
-  zlib1g-dev libqrencode-dev libzxing-dev libbenchmark-dev
+  zlib1g-dev libssl-dev libqrencode-dev libzxing-dev libbenchmark-dev
   xvfb xauth fonts-roboto
   clang libclang-rt-14-dev
+  nodejs python3-botocore
 )
+# npm comes with Debian's own package, or inside a nodejs that brings its own.
+command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -41,6 +44,16 @@ if ((${#missing[@]})); then
   "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
     "${missing[@]}" >/dev/null
+fi
+
+# The local photo bucket (s3rver), pinned by its lockfile; installed again when the lockfile
+# changed since the last install.
+REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+STORAGE=$REPO/cloudsim/storage
+if [ ! -f "$STORAGE/node_modules/.package-lock.json" ] ||
+   [ "$STORAGE/package-lock.json" -nt "$STORAGE/node_modules/.package-lock.json" ]; then
+  echo "setup: installing s3rver (cloudsim/storage)"
+  (cd "$STORAGE" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi
 
 # A system broker left listening on the default port would take the local cloud's port.

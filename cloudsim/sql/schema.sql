@@ -78,9 +78,13 @@ CREATE TABLE IF NOT EXISTS iot (
   DATA   DATETIME NOT NULL,
   KEY (SENSOR, DATA)
 ) DEFAULT CHARSET = utf8mb4;
+-- The hour meter of a maintenance entry is the newest row of one machine and one topic.
+CREATE INDEX IF NOT EXISTS iot_sensor_topico_data ON iot (SENSOR, TOPICO, DATA);
 
--- Gives a machine its equipment row, maintenance plan, history, daily consolidation, hour
--- meter readings and alarm texts, unless it has them already. The simulator calls it for
+-- Gives a machine its equipment row, maintenance plan (by days, by run hours, one run-hours
+-- item never done, one of a type the client does not know), history (one entry still open),
+-- daily consolidation, hour meter and other readings and alarm texts, unless it has them
+-- already. The simulator calls it for
 -- every machine it simulates; the seed calls it for the client's default machine.
 DROP PROCEDURE IF EXISTS SeedMachine;
 DELIMITER //
@@ -94,11 +98,14 @@ BEGIN
     INSERT INTO TEquipamentoManutencao VALUES
       (CONCAT(eq, '-M1'), eq, 'Troca de óleo', 'Trocar o óleo do cabeçote', 'Em dias', 30.00),
       (CONCAT(eq, '-M2'), eq, 'Limpeza do filtro', 'Limpar o filtro do refrigerante', 'Em horas', 100.00),
-      (CONCAT(eq, '-M3'), eq, 'Inspeção geral', 'Inspeção visual completa', 'Em dias', 90.00);
+      (CONCAT(eq, '-M3'), eq, 'Inspeção geral', 'Inspeção visual completa', 'Em dias', 90.00),
+      (CONCAT(eq, '-M4'), eq, 'Troca das correias', 'Trocar as correias do cabeçote', 'Em horas', 2000.00),
+      (CONCAT(eq, '-M5'), eq, 'Calibração', 'Calibrar os eixos', 'Em semanas', 4.00);
     INSERT INTO TManutencaoHist VALUES
       (CONCAT(eq, '-H1'), s, CONCAT(eq, '-M1'), 'F1', '2026-10-01 08:00:00', '2026-10-01 10:30:00', 'Óleo trocado', 1180),
       (CONCAT(eq, '-H2'), s, CONCAT(eq, '-M2'), 'F2', '2026-11-03 14:00:00', '2026-11-03 14:45:00', 'Filtro limpo', 1260.5),
-      (CONCAT(eq, '-H3'), s, CONCAT(eq, '-M1'), 'F3', '2026-11-20 07:15:00', '2026-11-20 09:00:00', NULL, NULL);
+      (CONCAT(eq, '-H3'), s, CONCAT(eq, '-M1'), 'F3', '2026-11-20 07:15:00', '2026-11-20 09:00:00', NULL, NULL),
+      (CONCAT(eq, '-H4'), s, CONCAT(eq, '-M5'), 'F1', '2026-09-15 13:00:00', NULL, 'Eixo X ajustado', 1100);
     WHILE i < 30 DO
       INSERT INTO TConsDiaria (TSensor_Id, TConsDiaria_Data, TConsDiaria_TempoTrabalho)
         VALUES (s, CURDATE() - INTERVAL i DAY, 6 + (i MOD 5) * 1.5);
@@ -106,7 +113,9 @@ BEGIN
     END WHILE;
     INSERT INTO iot (SENSOR, TOPICO, VALOR, DATA) VALUES
       (s, CONCAT('/IoT/', s, '/HORIMETRO'), '1290', NOW() - INTERVAL 2 DAY),
-      (s, CONCAT('/IoT/', s, '/HORIMETRO'), '1302', NOW() - INTERVAL 1 HOUR);
+      (s, CONCAT('/IoT/', s, '/HORIMETRO'), '1302', NOW() - INTERVAL 1 HOUR),
+      -- Newer, on another topic: an hour meter read from the wrong topic shows.
+      (s, CONCAT('/IoT/', s, '/C1'), '98765', NOW() - INTERVAL 1 MINUTE);
     INSERT INTO TEquipamentoAlarme VALUES
       (CONCAT(eq, '-A1'), eq, 1, 'Sobrecarga do spindle'),
       (CONCAT(eq, '-A2'), eq, 2, 'Porta aberta durante o ciclo');

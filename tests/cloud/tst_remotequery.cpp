@@ -88,6 +88,41 @@ private slots:
     QCOMPARE(DM->QueryProcessamentosCount(), 0);
   }
 
+  // A caller that passes an error procedure hears of the cloud's refusal.
+  void errorProcedureHearsTheCloudsError() {
+    bool chamado = false, falhou = false;
+    QString erro;
+    const QString id = DM->IssueQuery(
+        "SELEC nonsense FROM nowhere\r\n", [&](const QString &, const QString &) { chamado = true; },
+        [&](const QString &, const QString &AM) {
+          falhou = true;
+          erro = AM;
+        });
+    QVERIFY(!id.isEmpty());
+    QVERIFY(ORBWaitUntil([&] { return falhou; }, 15000));
+    QVERIFY(!chamado);
+    QVERIFY2(erro.startsWith("[FireDAC]"), qPrintable(erro));
+    QVERIFY(!DM->QueryPendente(id));
+  }
+
+  // The database answers after 1.5 s; the caller waits 0.3 s. The late reply is dropped.
+  void noReplyInTimeEndsTheQuery() {
+    bool chamado = false, falhou = false;
+    QString erro;
+    const QString id = DM->IssueQuery(
+        "SELECT SLEEP(1.5)\r\n", [&](const QString &, const QString &) { chamado = true; },
+        [&](const QString &, const QString &AM) {
+          falhou = true;
+          erro = AM;
+        },
+        300);
+    QVERIFY(ORBWaitUntil([&] { return falhou; }, 5000));
+    QVERIFY2(erro.startsWith("No answer from the cloud"), qPrintable(erro));
+    QVERIFY(!DM->QueryPendente(id));
+    QTest::qWait(2000);
+    QVERIFY(!chamado);
+  }
+
   void insertAnswersAnEmptyResult() {
     QString reply;
     bool chamado = false;

@@ -96,38 +96,43 @@ QString ScheduleQuery(const QString &ASerial) {
                 "where\t  (TEquipamento.TSensor_Id = " + Lit(ASerial) + ")"});
 }
 
-QString HistoryInsert(const QString &AId, const QString &ASerial, const QString &AObs) {
-  return Lines(
-      {"insert into TManutencaoHist(",
-       "  TManutencaoHist_Id,",
-       "  TSensor_Id,",
-       "  TEquipamentoManutencao_Id,",
-       "  TFuncionario_Id,",
-       "  TManutencaoHist_DataIni,",
-       "  TManutencaoHist_DataFim,",
-       "  TManutencaoHist_Obs,",
-       "  TManutencaoHist_Horimetro",
-       ")values(",
-       "  " + Lit(AId) + ",",
-       "  " + Lit(ASerial) + ",",
-       "  " + Lit("EQ-" + ASerial + "-M1") + ",",
-       "  " + Lit("F1") + ",",
-       "  STR_TO_DATE('09-28-2023 14:05:07','%m-%d-%Y %H:%i:%s'),",
-       "  STR_TO_DATE('09-28-2023 15:35:00','%m-%d-%Y %H:%i:%s'),",
-       "  " + Lit(AObs) + ",",
-       "  coalesce((",
-       "    select",
-       "      VALOR",
-       "    from",
-       "      iot",
-       "    where",
-       "          iot.SENSOR = " + Lit(ASerial),
-       "      and iot.TOPICO = (" + Lit("/IoT/") + " + " + Lit(ASerial) + " + " + Lit("/HORIMETRO") + ")",
-       "    order by",
-       "      iot.DATA desc",
-       "    limit 1",
-       "  ),0)",
-       ")"});
+// ATopicJoinedWithPlus: the hour-meter topic as three literals joined with "+", as older
+// clients wrote it; otherwise one literal.
+QString HistoryInsert(const QString &AId, const QString &ASerial, const QString &AObs,
+                      bool ATopicJoinedWithPlus = false) {
+  return Lines({"insert into TManutencaoHist(",
+                "  TManutencaoHist_Id,",
+                "  TSensor_Id,",
+                "  TEquipamentoManutencao_Id,",
+                "  TFuncionario_Id,",
+                "  TManutencaoHist_DataIni,",
+                "  TManutencaoHist_DataFim,",
+                "  TManutencaoHist_Obs,",
+                "  TManutencaoHist_Horimetro",
+                ")values(",
+                "  " + Lit(AId) + ",",
+                "  " + Lit(ASerial) + ",",
+                "  " + Lit("EQ-" + ASerial + "-M1") + ",",
+                "  " + Lit("F1") + ",",
+                "  STR_TO_DATE('09-28-2023 14:05:07','%m-%d-%Y %H:%i:%s'),",
+                "  STR_TO_DATE('09-28-2023 15:35:00','%m-%d-%Y %H:%i:%s'),",
+                "  " + Lit(AObs) + ",",
+                "  coalesce((",
+                "    select",
+                "      VALOR",
+                "    from",
+                "      iot",
+                "    where",
+                "          iot.SENSOR = " + Lit(ASerial),
+                "      and iot.TOPICO = (" +
+                    (ATopicJoinedWithPlus ? Lit("/IoT/") + " + " + Lit(ASerial) + " + " + Lit("/HORIMETRO")
+                                          : Lit("/IoT/" + ASerial + "/HORIMETRO")) +
+                    ")",
+                "    order by",
+                "      iot.DATA desc",
+                "    limit 1",
+                "  ),0)",
+                ")"});
 }
 
 QString PhotoInsert(const QString &AHist, const QString &AKey) {
@@ -197,11 +202,11 @@ private slots:
   void selectsReturnTheDatabaseRows_data() {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<int>("rows");
-    QTest::newRow("maintenance history") << HistoryQuery("TC9MYVUY") << 3;
+    QTest::newRow("maintenance history") << HistoryQuery("TC9MYVUY") << 4;
     QTest::newRow("maintainers") << MaintainersQuery("TC9MYVUY") << 3;
-    QTest::newRow("scheduled maintenance") << ScheduleQuery("TC9MYVUY") << 3;
+    QTest::newRow("scheduled maintenance") << ScheduleQuery("TC9MYVUY") << 5;
     QTest::newRow("alarm description") << AlarmQuery("TC9MYVUY", 2) << 1;
-    QTest::newRow("serial with a quote, seeded by the simulator") << HistoryQuery("M'QUOTE") << 3;
+    QTest::newRow("serial with a quote, seeded by the simulator") << HistoryQuery("M'QUOTE") << 4;
     QTest::newRow("no rows") << HistoryQuery("NOSUCH") << 0;
   }
 
@@ -327,7 +332,7 @@ private slots:
   }
 
   // The hour meter comes from the machine's HORIMETRO topic, not from its newest value of
-  // any topic, although the statement joins the topic's parts with "+".
+  // any topic (the seed and this test add newer values on other topics).
   void historyInsertTakesTheHourMeter() {
     QCOMPARE(Db("INSERT INTO iot (SENSOR, TOPICO, VALOR, DATA) VALUES "
                 "('TC9MYVUY', '/IoT/TC9MYVUY/C1', '9999', NOW() + INTERVAL 1 MINUTE)"),
@@ -343,19 +348,29 @@ private slots:
              QString::fromLatin1(Obs.toUtf8().toHex().toUpper()));
   }
 
-  // String literals joined by "+" are text joined, as the client's statements expect; other
-  // sums stay sums.
-  void literalChainsAreJoined_data() {
+  // The database reads "+" between strings as a numeric sum: in its default strict mode the
+  // insert that joins the topic with "+" fails, and the simulator says so as the cloud does.
+  void topicJoinedWithPlusIsRefused() {
+    QVERIFY(Db("select @@sql_mode").contains("STRICT_TRANS_TABLES"));
+    const QByteArray Reply = Ask(HistoryInsert("HISTPLUS000001", "TC9MYVUY", "x", true).toUtf8());
+    QVERIFY2(Reply.startsWith("[FireDAC]"), Reply.constData());
+    QVERIFY2(Reply.contains("Truncated incorrect DOUBLE value"), Reply.constData());
+    QCOMPARE(Db("select count(*) from TManutencaoHist where TManutencaoHist_Id = 'HISTPLUS000001'"),
+             QString("0"));
+  }
+
+  // Statements run as received: nothing joins strings behind the client's back.
+  void plusIsTheDatabasesSum_data() {
     QTest::addColumn<QByteArray>("expression");
     QTest::addColumn<QString>("value");
-    QTest::newRow("three literals") << QByteArray("'/IoT/' + 'X1' + '/HORIMETRO'") << "/IoT/X1/HORIMETRO";
-    QTest::newRow("doubled quote inside") << QByteArray("'it''s ' +'ok'") << "it's ok";
-    QTest::newRow("number first stays a sum") << QByteArray("1 + '2' + '3'") << "6";
+    QTest::newRow("three literals") << QByteArray("'/IoT/' + 'X1' + '/HORIMETRO'") << "0";
+    QTest::newRow("doubled quote inside") << QByteArray("'it''s ' +'ok'") << "0";
+    QTest::newRow("numbers in text") << QByteArray("1 + '2' + '3'") << "6";
     QTest::newRow("quote in a backquoted name") << QByteArray("`a'b` from (select 7 as `a'b`) t") << "7";
     QTest::newRow("comment between") << QByteArray("'5' /* ' */ + '6'") << "11";
   }
 
-  void literalChainsAreJoined() {
+  void plusIsTheDatabasesSum() {
     QFETCH(QByteArray, expression);
     QFETCH(QString, value);
     TORBMemTable T;
@@ -381,7 +396,7 @@ private slots:
     QVERIFY(FSim->WaitForLine("registered T7777777", 5000));
     QCOMPARE(Db("select count(*) from TEquipamentoManutencao m join TEquipamento e "
                 "on m.TEquipamento_Id = e.TEquipamento_Id where e.TSensor_Id = 'T7777777'"),
-             QString("3"));
+             QString("5"));
   }
 };
 
