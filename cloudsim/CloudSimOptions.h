@@ -17,8 +17,10 @@ struct TCloudSimOptions {
   bool Drop = false;
   QString VersionText;
   QString TokenLog;
-  QStringList Serials; // machines that must exist besides the generated ones
-  QString MariaDB;     // host:port:user:password:database, empty = no SQL responder
+  QStringList Serials;       // machines that must exist besides the generated ones
+  bool EdgeLayouts = false;  // the test-only machines PEDGE01... with edge layouts
+  double MetadataEvery = 20; // mean seconds between layout/photo/INFO changes; 0 = none
+  QString MariaDB;           // host:port:user:password:database, empty = no SQL responder
   bool PrintCredentials = false;
 };
 
