@@ -5,9 +5,11 @@
 #include "ORBLanguage.h"
 #include "ORBPalette.h"
 #include "ORBSettings.h"
+#include "ORBTopicos.h"
 #include "UDM.h"
 #include "UFormBase.h"
 #include "UFormMaquinaAdicionar.h"
+#include "UFormMaquinaCustom.h"
 #include "UFormMaquinaLista.h"
 
 #include <QCoreApplication>
@@ -61,6 +63,18 @@ TFormPrincipal::TFormPrincipal(const QString &AArquivoINI, QWidget *AParent)
     bool handled = false;
     if (TFormBase *f = tbcPrincipal->ActualForm())
       f->DoOnNextMachine(handled);
+  });
+  connect(rtgInfo, &TORBRect::clicked, this, [this] {
+    if (TFormMaquinaCustom *d = DashboardAtual())
+      d->IrParaInfo();
+  });
+  connect(rtgProgramacao, &TORBRect::clicked, this, [this] {
+    if (TFormMaquinaCustom *d = DashboardAtual())
+      d->IrParaProgramacao();
+  });
+  connect(rtgHistorico, &TORBRect::clicked, this, [this] {
+    if (TFormMaquinaCustom *d = DashboardAtual())
+      d->IrParaHistorico();
   });
   connect(rtgMaquinas, &TORBRect::clicked, this, [this] {
     IrParaMaquinaLista();
@@ -150,7 +164,8 @@ void TFormPrincipal::AplicarCores(bool AEscuro) {
   rtgToolBarFundo->SetCor(ORBCor(TORBCor::ToolBar, AEscuro));
   static_cast<TORBRect *>(layMain)->SetCor(ORBCor(TORBCor::Fundo, AEscuro));
   rtgFundo->SetCor(ORBCor(TORBCor::DrawerFundo, AEscuro));
-  for (TORBRect *r : {rtgInstrucoes, rtgconfig, rtgMaquinas, rtgMenuSobre, rtgRodape})
+  for (TORBRect *r : {rtgInstrucoes, rtgconfig, rtgMaquinas, rtgMenuSobre, rtgRodape, rtgInfo, rtgProgramacao,
+                      rtgHistorico})
     r->SetCor(ORBCor(TORBCor::MenuItem, AEscuro));
   layMensagem->setAttribute(Qt::WA_StyledBackground);
   layMensagem->setStyleSheet(QStringLiteral("TORBBarra{background:%1;}")
@@ -181,6 +196,14 @@ TFormMaquinaLista *TFormPrincipal::ListaAtual() const {
 
 IORBMachineListScreen *TFormPrincipal::CurrentMachineList() {
   return ListaAtual();
+}
+
+TFormMaquinaCustom *TFormPrincipal::DashboardAtual() const {
+  return qobject_cast<TFormMaquinaCustom *>(tbcPrincipal->ActualForm());
+}
+
+IORBDashboardScreen *TFormPrincipal::CurrentDashboard() {
+  return DashboardAtual();
 }
 
 void TFormPrincipal::StatusConnecting() {
@@ -366,7 +389,14 @@ void TFormPrincipal::IrParaMaquinaLista() {
   AlertaOcultar();
   MensagemOcultar();
   SetShowBackButton(false);
+  // Leaving a dashboard by any way (the drawer too) stops it: its timers and live topics
+  // must not outlive the screen, nor point at a machine the list may delete.
+  if (auto *d = qobject_cast<TFormMaquinaCustom *>(
+          tbcPrincipal->GetFormInMemory(TFormMaquinaCustom::staticMetaObject)))
+    if (!d->Serial().isEmpty())
+      d->Parar();
   auto *lista = tbcPrincipal->OpenForm<TFormMaquinaLista>();
+  connect(lista, &TFormMaquinaLista::CardTocado, this, &TFormPrincipal::IrParaMaquina, Qt::UniqueConnection);
   layBotoes->hide();
   layQRCode->hide();
   btnAnteriorMaquina->hide();
@@ -398,6 +428,32 @@ void TFormPrincipal::IrParaMaquinaAdicionar() {
   }
   DrawerFechar();
   tela->Inicializar();
+}
+
+void TFormPrincipal::IrParaMaquina(TMaquina *AMaquina) {
+  try {
+    SetShowBackButton(true);
+    auto *tela = tbcPrincipal->OpenForm<TFormMaquinaCustom>();
+    btnAdicionar->hide();
+    layQRCode->hide();
+    btnAnteriorMaquina->show();
+    btnProximaMaquina->show();
+    // Without a machine the strip follows the machine the dashboard still shows.
+    TMaquina *m = AMaquina ? AMaquina : tela->Maquina();
+    layBotoes->setVisible(m && m->GetLayout() == TMaquinaLayout::mlPadraoIoT);
+    if (AMaquina) {
+      DefinirTitulo(AMaquina->Nome(), AMaquina->Serial());
+      if (DataModulePrincipal)
+        DataModulePrincipal->Subscribe(TDataModulePrincipal::TopicoMaquina(ORBTopicos::tmInfo, AMaquina));
+      tela->Iniciar(AMaquina);
+    } else if (m) {
+      DefinirTitulo(m->Nome(), m->Serial());
+    }
+    DrawerFechar();
+  } catch (const std::exception &e) {
+    if (DataModulePrincipal) // a tap or a timer called this: nothing may escape
+      DataModulePrincipal->LogInsert(QStringLiteral("IrParaMaquina: ") + QString::fromUtf8(e.what()));
+  }
 }
 
 // ---- drawer ------------------------------------------------------------------------------

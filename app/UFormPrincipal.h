@@ -16,7 +16,9 @@ class QPropertyAnimation;
 class QTimer;
 class QToolButton;
 class TFormBase;
+class TFormMaquinaCustom;
 class TFormMaquinaLista;
+class TMaquina;
 class TORBFMXMainLayout;
 class TORBIniFile;
 class TORBRect;
@@ -65,6 +67,9 @@ public:
   // Navigation
   void IrParaMaquinaLista();
   void IrParaMaquinaAdicionar();
+  // Opens the machine's dashboard. Without a machine (back from a screen opened from the
+  // dashboard) the dashboard keeps its machine, header and subscriptions.
+  void IrParaMaquina(TMaquina *AMaquina);
 
   // Drawer and log panel
   void DrawerMostrar();
@@ -74,7 +79,7 @@ public:
   void LogFechar();
 
   // IORBScreenHost
-  IORBDashboardScreen *CurrentDashboard() override { return nullptr; }
+  IORBDashboardScreen *CurrentDashboard() override;
   IORBMachineListScreen *CurrentMachineList() override;
   IORBSettingsScreen *CurrentSettings() override { return nullptr; }
   void StatusConnecting() override;
@@ -88,7 +93,10 @@ public:
   QToolButton *btnAdicionar = nullptr;
   QToolButton *btnAnteriorMaquina = nullptr;
   QToolButton *btnProximaMaquina = nullptr;
-  QWidget *layBotoes = nullptr;
+  QWidget *layBotoes = nullptr; // the dashboard's strip: information, schedule, history
+  TORBRect *rtgInfo = nullptr;
+  TORBRect *rtgProgramacao = nullptr;
+  TORBRect *rtgHistorico = nullptr;
   QWidget *layQRCode = nullptr;
   QLabel *txtCabecalho = nullptr;
   QLabel *txtCabecalhoDetalhe = nullptr;
@@ -136,6 +144,7 @@ private:
   void DefinirTitulo(const QString &ATitulo, const QString &ADetalhe);
   void AnimarBarra(TORBBarra *ABarra, QPropertyAnimation *AAni, int ADe, int APara);
   TFormMaquinaLista *ListaAtual() const;
+  TFormMaquinaCustom *DashboardAtual() const;
 
   QString FArquivoINIPath;
   bool FShowBackButton = false;

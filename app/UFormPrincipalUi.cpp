@@ -105,6 +105,28 @@ void TFormPrincipal::CriarToolBar() {
   h->addWidget(titulo, 1);
   layBotoes = new QWidget(rtgToolBarFundo);
   layBotoes->setObjectName(QStringLiteral("layBotoes"));
+  auto *hb = new QHBoxLayout(layBotoes);
+  hb->setContentsMargins(0, 6, 4, 6);
+  hb->setSpacing(2);
+  TORBRect **celulas[3] = {&rtgInfo, &rtgProgramacao, &rtgHistorico};
+  const char *nomes[3] = {"rtgInfo", "rtgProgramacao", "rtgHistorico"};
+  const char *icones[3] = {":/icons/info.png", ":/icons/schedule.png", ":/icons/history.png"};
+  for (int i = 0; i < 3; ++i) {
+    auto *r = new TORBRect(layBotoes);
+    r->setObjectName(QLatin1String(nomes[i]));
+    r->setFixedSize(36, 36);
+    r->SetRaio(4);
+    r->setCursor(Qt::PointingHandCursor);
+    auto *icone = new QLabel(r);
+    icone->setPixmap(QIcon(QLatin1String(icones[i])).pixmap(24, 24));
+    icone->setAlignment(Qt::AlignCenter);
+    icone->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *l = new QVBoxLayout(r);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(icone);
+    hb->addWidget(r);
+    *celulas[i] = r;
+  }
   layBotoes->hide();
   h->addWidget(layBotoes);
   layQRCode = new QWidget(rtgToolBarFundo);

@@ -172,16 +172,19 @@ void TFormMaquinaLista::Reconstruir() {
 }
 
 void TFormMaquinaLista::LigarItem(TORBItemMaquina *AItem) {
-  connect(AItem->Card(), &TFMXMaquina::clicked, this, [this] {
-    // The machine's dashboard opens from here once it exists.
-    ttimerDelete->stop();
-  });
+  connect(AItem->Card(), &TFMXMaquina::clicked, this, [this, AItem] { MaquinaClick(AItem->Serial()); });
   connect(AItem->Card(), &TFMXMaquina::PirulitoCriado, this, [this, AItem](TORBPirulito *APirulito) {
     connect(APirulito, &TORBRect::clicked, this, [this, AItem] { PirulitoClick(AItem); });
   });
   connect(AItem, &TORBItemMaquina::DeleteClicked, this, [this] {
     MaquinaDelete(DataModulePrincipal ? DataModulePrincipal->FindMachineBySerial(FMaqSerial) : nullptr);
   });
+}
+
+void TFormMaquinaLista::MaquinaClick(const QString &ASerial) {
+  ttimerDelete->stop();
+  if (TMaquina *m = DataModulePrincipal ? DataModulePrincipal->FindMachineBySerial(ASerial) : nullptr)
+    emit CardTocado(m);
 }
 
 void TFormMaquinaLista::PirulitoClick(TORBItemMaquina *AItem) {

@@ -26,6 +26,8 @@ public:
   void DoRefreshFoto(const QString &ASerial) override;
   void DoPaintPirulito();
   void PesquisarMaquina(const QString &ATexto);
+  // A tap on a card: the machine is looked up again by serial and CardTocado is emitted.
+  void MaquinaClick(const QString &ASerial);
   void MaquinaDelete(TMaquina *AMaquina);
   void SelecionarFiltro(const QString &ANome);
   void SetEscuro(bool AEscuro);
@@ -51,6 +53,10 @@ public:
   TORBRect *STOPPED;
   TORBRect *OFFLINE;
   QTimer *ttimerDelete;
+
+signals:
+  // A card was tapped: the main window opens this machine's dashboard.
+  void CardTocado(TMaquina *AMaquina);
 
 protected:
   void retranslateUi() override;
