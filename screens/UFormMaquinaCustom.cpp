@@ -74,6 +74,9 @@ TFormMaquinaCustom::TFormMaquinaCustom(QWidget *AParent) : TFormBase(AParent) {
   TimerCarregar->setSingleShot(true);
   TimerCarregar->setInterval(JanelaCargaMs);
   connect(TimerCarregar, &QTimer::timeout, this, &TFormMaquinaCustom::TimerCarregarTimer);
+  if (DataModulePrincipal)
+    connect(DataModulePrincipal->MQTTClient, &TORBMQTTClient::OnConnectedStatusChanged, this,
+            [this](QObject *, bool AConectado, int) { FSessao += AConectado ? 1 : 0; });
   AplicarCores(Escuro());
   retranslateUi();
 }
@@ -196,6 +199,7 @@ void TFormMaquinaCustom::Parar() {
   Timer1->stop();
   TimerCarregar->stop();
   FCargaPendente = false;
+  FConstruido.reset();
   modalCarregando->hide();
   Protegido("Parar", [this] {
     Navegar(QStringLiteral("recHours")); // no machine: only the period selection goes back
@@ -262,7 +266,7 @@ void TFormMaquinaCustom::PrepararInfo(bool AAgora) {
   if (AAgora) {
     TimerCarregar->stop();
     FCargaPendente = false;
-    Relatar(Construir(), true);
+    Relatar(Construir(true), true);
   } else {
     CarregarEstrutura();
   }
@@ -278,7 +282,7 @@ void TFormMaquinaCustom::TimerCarregarTimer() {
   if (!FCargaPendente)
     return;
   FCargaPendente = false;
-  Relatar(Construir(), false);
+  Relatar(Construir(false), false);
 }
 
 void TFormMaquinaCustom::Relatar(const QString &AErro, bool AUsuario) {
@@ -300,9 +304,15 @@ void TFormMaquinaCustom::CarregarListaMaquinas() {
 // Builds the shown machine's dashboard in the scheme's container. A failing step does not
 // stop the ones after it: what was built still gets its subscriptions, its stored values and
 // its GETs; the first error is returned with its step's prefix.
-QString TFormMaquinaCustom::Construir() {
+QString TFormMaquinaCustom::Construir(bool AForcar) {
   TMaquina *m = Maquina();
   if (!m)
+    return {};
+  const TConstruido alvo{m->Serial(),
+                         m->Estrutura().trimmed().isEmpty() ? DataModulePrincipal->GetLayoutPadrao()
+                                                            : m->Estrutura(),
+                         Escuro(), FSessao};
+  if (!AForcar && FConstruido == alvo)
     return {};
   QString erro;
   const auto passo = [&erro](const char *APrefixo, const auto &AFazer) {
@@ -332,10 +342,7 @@ QString TFormMaquinaCustom::Construir() {
   FContainerAtual = c;
   CarregarListaMaquinas();
   AtualizarBotoesNavegacao();
-  QString layout;
-  passo("Error 1: ", [&] {
-    layout = m->Estrutura().trimmed().isEmpty() ? DataModulePrincipal->GetLayoutPadrao() : m->Estrutura();
-  });
+  const QString &layout = alvo.Layout;
   // The values received so far stay: a rebuild (a layout, photo or INFO change, a
   // reconnect) must not blank the dashboard until every value changes again.
   const QHash<QString, QString> guardados = m->Dados();
@@ -373,6 +380,7 @@ QString TFormMaquinaCustom::Construir() {
   });
   FDesenhandoTela = false;
   ++FConstrucoes;
+  FConstruido = alvo;
   FUltimoErro = erro;
   AtualizarCabecalho();
   return erro;

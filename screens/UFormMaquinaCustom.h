@@ -132,8 +132,10 @@ private:
   void ColorirBotoes();
   void PrepararInfo(bool AAgora);
   // The whole build of the shown machine; returns the error text, empty when none. Never
-  // raises.
-  QString Construir();
+  // raises. Unless forced (a user's action), a build with the machine, layout text, scheme
+  // and broker session of the one shown is not done again: it would draw the same widgets,
+  // drop the live charts' points and ask for every value again.
+  QString Construir(bool AForcar);
   void Relatar(const QString &AErro, bool AUsuario);
   void CarregarListaMaquinas();
   void Paginar(int ADelta);
@@ -158,6 +160,15 @@ private:
   TORBDashBoardContainner *FContainerAtual = nullptr;
   bool FCargaPendente = false;
   int FConstrucoes = 0;
+  // What the shown dashboard was built from.
+  struct TConstruido {
+    QString Serial, Layout;
+    bool Escuro = false;
+    quint64 Sessao = 0;
+    bool operator==(const TConstruido &) const = default;
+  };
+  std::optional<TConstruido> FConstruido;
+  quint64 FSessao = 0; // broker sessions seen: a new one lost every subscription
   QString FUltimoErro;
   // What this screen subscribed for the machine: its DADOS topic's serial and the
   // alarm-queue topic; unsubscribed on back, on paging and on Parar.

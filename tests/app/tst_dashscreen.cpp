@@ -525,27 +525,48 @@ private slots:
     QVERIFY(Mostra("SFAIL01", "K1", "31"));
   }
 
-  // Rebuild requests of one moment cost one build: the connection event, INFO with a new
-  // version, a photo and a layout, all at once.
+  // Rebuild requests of one moment cost one build: the connection event, a new layout, an
+  // INFO change and a photo, all at once. Requests that change nothing the dashboard is built
+  // from build nothing: the live charts keep their points.
   void rebuildRequestsAreGathered() {
     Abrir("PDS0002");
     QVERIFY(TodosComValor());
-    const int antes = Dash()->Construcoes();
     TMaquina *m = Maq("PDS0002");
-    // (INFO with a new version asks for the photo and layout again, from the broker: its
-    // refresh is called directly so that the broker's answers cannot fall outside the window.)
+    const QString original = m->Estrutura();
+    int antes = Dash()->Construcoes();
     FDM->MQTTClientConnectedStatusChanged(nullptr, true, csConnected);
-    Dash()->DoRefresh();
+    Dash()->DoRefresh(); // as INFO with a new version does
     FDM->MQTTClientPublishReceived(nullptr, 0, "", "/IoT/PDS0002/FOTO");
-    FDM->MQTTClientPublishReceived(nullptr, 0, m->Estrutura().toUtf8(), "/IoT/PDS0002/LAYOUT");
+    FDM->MQTTClientPublishReceived(nullptr, 0, (original + "|Extra;EXTRA;Extra;5;").toUtf8(),
+                                   "/IoT/PDS0002/LAYOUT");
     FDM->MQTTClientPublishReceived(nullptr, 0, FDM->GetLayoutPadrao().toUtf8(), ORBTopicos::LayoutPadrao);
     QCOMPARE(Dash()->Construcoes(), antes); // nothing built yet: gathered
     QTest::qWait(TFormMaquinaCustom::JanelaCargaMs * 4);
     QCOMPARE(Dash()->Construcoes(), antes + 1);
+    QVERIFY(C()->Grupos().contains("V:Extra"));
     // The values stayed through the rebuild, before any GET answer.
-    for (const QString &k : m->Dados().keys())
-      if (C()->Controles().contains(k) && k != m->AlarmeFila() && !m->Dados().value(k).isEmpty())
+    for (const QString &k : ChavesDoLayout())
+      if (!m->Dados().value(k).isEmpty())
         QVERIFY2(!Mostrado(C(), k).isEmpty(), qPrintable(k));
+    // Nothing changed: no build, no GET set.
+    TGraficoLiveDesenho *live = nullptr;
+    for (const QString &k : ChavesDoLayout())
+      if (!live)
+        live = Widget<TGraficoLiveDesenho>(C(), k);
+    QVERIFY(live);
+    QVERIFY(ORBWaitUntil([&] { return !live->Linha()->Pontos().empty(); }));
+    antes = Dash()->Construcoes();
+    const QString get = "/IoT/PDS0002/GET";
+    QVERIFY(FProbe->Subscribe(get));
+    Dash()->CarregarEstrutura();
+    Dash()->DoRefresh();
+    FDM->MQTTClientPublishReceived(nullptr, 0, m->Estrutura().toUtf8(), "/IoT/PDS0002/LAYOUT");
+    QTest::qWait(TFormMaquinaCustom::JanelaCargaMs * 4);
+    QCOMPARE(Dash()->Construcoes(), antes);
+    QVERIFY(!live->Linha()->Pontos().empty());
+    QVERIFY(FProbe->On(get).isEmpty());
+    FDM->MQTTClientPublishReceived(nullptr, 0, original.toUtf8(), "/IoT/PDS0002/LAYOUT");
+    QVERIFY(ORBWaitUntil([&] { return Dash()->Construcoes() == antes + 1; }));
   }
 
   // Lines on the alarm queue named by the layout show in the block; the stored ones come
@@ -559,9 +580,10 @@ private slots:
     const QString linha = QStringLiteral("E-STOP pressed %1").arg(QDateTime::currentMSecsSinceEpoch());
     QVERIFY(FProbe->Publish(topico, linha.toUtf8()));
     QVERIFY(ORBWaitUntil([&] { return bloco->Mensagens().contains(linha); }));
-    // After a rebuild the block shows the lines the machine holds, newest first.
-    Dash()->CarregarEstrutura();
-    QTest::qWait(TFormMaquinaCustom::JanelaCargaMs * 3);
+    // After a rebuild (here in the other scheme) the block shows the lines the machine holds,
+    // newest first.
+    FJanela->FEscuro = true;
+    Dash()->AplicarEsquema(true);
     bloco = Widget<TAlarmeDesenho>(C(), fila);
     QStringList guardadas = Maq("PDS0002")->Alarmes();
     std::reverse(guardadas.begin(), guardadas.end());
