@@ -268,13 +268,16 @@ void TORBDispatch::InfoHandler(TMaquina *m, const QString &, const QString &P) {
 
 void TORBDispatch::FotoHandler(TMaquina *m, const QString &, const QString &P) {
   if (P.trimmed().isEmpty()) {
-    m->Foto().fill(0xFFFFFFFF); // the cloud withdrew the picture
+    QImage branca = m->Foto(); // the cloud withdrew the picture
+    branca.fill(0xFFFFFFFF);
+    m->SetFoto(branca);
   } else {
-    QImage img;
-    // Bad Base64 or an unreadable picture leaves the photo as it was.
-    if (!img.loadFromData(TORBBase64::Decode(P)))
+    // Bad Base64 or an unreadable picture leaves the photo as it was; the machines of one
+    // model share the picture.
+    TORBFoto::TPtr foto = TORBFoto::DeBytes(TORBBase64::Decode(P), TORBFoto::TVerificacao::Completa);
+    if (!foto)
       return;
-    m->Foto() = img;
+    m->SetFoto(std::move(foto));
   }
   DM.SalvarSilencioso();
   if (auto *d = DashboardMostra(m))

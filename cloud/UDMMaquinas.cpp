@@ -6,7 +6,6 @@
 #include "ORBMemTable.h"
 #include "ORBTopicos.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -36,23 +35,6 @@ void CriarColunas(TORBMemTable &ATabela) {
   ATabela.AddField(QStringLiteral("LAYOUT"), TORBDataType::Memo);
 }
 
-// PNG bytes of a photo. Encoding is the costly part of a save and most photos do not change
-// between saves (many machines share the default picture): the bytes are kept by the
-// image's cache key, which changes whenever the image does.
-QByteArray FotoPng(const QImage &AFoto) {
-  static QHash<qint64, QByteArray> cache;
-  const auto it = cache.constFind(AFoto.cacheKey());
-  if (it != cache.constEnd())
-    return *it;
-  QByteArray bytes;
-  QBuffer buf(&bytes);
-  buf.open(QIODevice::WriteOnly);
-  AFoto.save(&buf, "PNG");
-  if (cache.size() >= 4096)
-    cache.clear();
-  cache.insert(AFoto.cacheKey(), bytes);
-  return bytes;
-}
 // Whether every text of the machine fits its column.
 bool CabeNoArquivo(const TMaquina &AM) {
   for (const QString *t : {&AM.Serial(), &AM.ModeloNome(), &AM.ModeloID(), &AM.Nome(), &AM.InfoVersao()})
@@ -71,7 +53,7 @@ TMaquina *TDataModulePrincipal::NovaMaquinaPadrao() {
   m->SetNome(QStringLiteral("MAZAK_blocoA"));
   m->SetModeloNome(QStringLiteral("Padrão"));
   m->SetSerial(QStringLiteral("TC9MYVUY"));
-  m->Foto() = FotoPadrao();
+  m->SetFoto(FotoPadrao());
   return m;
 }
 
@@ -207,8 +189,8 @@ void TDataModulePrincipal::MaquinaListaSalvar() {
     tabela.SetValue(QStringLiteral("NOME"), m->Nome());
     tabela.SetValue(QStringLiteral("FOTO_VERSAO"), m->InfoVersao());
     tabela.SetValue(QStringLiteral("LAYOUT"), m->Estrutura());
-    if (!m->Foto().isNull())
-      tabela.SetValue(QStringLiteral("FOTO"), FotoPng(m->Foto()));
+    if (m->FotoDados()) // the bytes as read or received; a picture made here as PNG
+      tabela.SetValue(QStringLiteral("FOTO"), m->FotoDados()->Bytes());
     tabela.Post();
   }
   const QByteArray dados = tabela.SaveToBinary();
@@ -237,11 +219,11 @@ void TDataModulePrincipal::MaquinaListaCarregar() {
       tabela.LoadFromBinary(f.readAll());
       for (bool ok = tabela.First(); ok && !tabela.Eof(); ok = tabela.Next()) {
         auto m = std::make_unique<TMaquina>();
-        m->Foto() = FotoPadrao();
+        m->SetFoto(FotoPadrao());
         try {
           m->LoadFromDataSet(&tabela);
         } catch (const EORBError &) {
-          m->Foto() = FotoPadrao();
+          m->SetFoto(FotoPadrao());
         }
         if (!CabeNoArquivo(*m))
           continue; // a foreign or damaged row: keeping it would make every later save fail

@@ -61,19 +61,22 @@ void TAlarmeDesenho::mouseMoveEvent(QMouseEvent *AEvent) {
 }
 
 void TAlarmeDesenho::paintEvent(QPaintEvent *) {
-  QPainter p(this);
-  PintarPainel(p);
-  PintarTitulo(p);
-  const QRect area = Containner();
-  p.setClipRect(area);
-  p.setFont(ORBFonteDesenho(20, true));
-  p.setPen(QColor::fromRgba(ORBCor(TORBCor::AlarmeTexto, Escuro())));
-  const int primeira = FRolagem / AlturaMensagem;
-  for (int i = primeira; i < FMensagens.size(); ++i) {
-    const int y = area.top() + i * AlturaMensagem - FRolagem;
-    if (y >= area.bottom())
-      break;
-    ORBDesenharTexto(p, QRect(area.left() + 4, y, area.width() - 8, AlturaMensagem),
-                     Qt::AlignLeft | Qt::AlignVCenter, FMensagens[i]);
+  try {
+    QPainter p(this);
+    PintarPainel(p);
+    PintarTitulo(p);
+    const QRect area = Containner();
+    p.setClipRect(area);
+    p.setFont(ORBFonteDesenho(20, true));
+    p.setPen(QColor::fromRgba(ORBCor(TORBCor::AlarmeTexto, Escuro())));
+    const int primeira = FRolagem / AlturaMensagem;
+    for (int i = primeira; i < FMensagens.size(); ++i) {
+      const int y = area.top() + i * AlturaMensagem - FRolagem;
+      if (y >= area.bottom())
+        break;
+      ORBDesenharTexto(p, QRect(area.left() + 4, y, area.width() - 8, AlturaMensagem),
+                       Qt::AlignLeft | Qt::AlignVCenter, FMensagens[i]);
+    }
+  } catch (...) { // nothing may leave an event handler; the next paint tries again
   }
 }

@@ -43,12 +43,15 @@ TORBDashBoardContainner::~TORBDashBoardContainner() {
 }
 
 void TORBDashBoardContainner::CriarContainner() {
-  FContainner = new QScrollArea(this);
-  FContainner->setFrameShape(QFrame::NoFrame);
-  FContainner->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  FContainner->setWidgetResizable(true);
-  FContainner->viewport()->setAutoFillBackground(false);
-  QScroller::grabGesture(FContainner->viewport(), QScroller::TouchGesture);
+  if (!FContainner) { // one scroll box for the container's life; its content is rebuilt
+    FContainner = new QScrollArea(this);
+    FContainner->setFrameShape(QFrame::NoFrame);
+    FContainner->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FContainner->setWidgetResizable(true);
+    FContainner->viewport()->setAutoFillBackground(false);
+    QScroller::grabGesture(FContainner->viewport(), QScroller::TouchGesture);
+    FLayout->addWidget(FContainner, 1);
+  }
   FConteudo = new QWidget;
   FConteudo->setAutoFillBackground(false);
   FPilha = new QVBoxLayout(FConteudo);
@@ -56,7 +59,6 @@ void TORBDashBoardContainner::CriarContainner() {
   FPilha->setSpacing(KEspaco);
   FPilha->addStretch(1);
   FContainner->setWidget(FConteudo);
-  FLayout->addWidget(FContainner, 1);
 }
 
 void TORBDashBoardContainner::DefinirEstrutura(const QString &AEstrutura) {
@@ -66,8 +68,7 @@ void TORBDashBoardContainner::DefinirEstrutura(const QString &AEstrutura) {
     FLastTop = 0;
   });
   Passo("DefinirEstrutura 1: ", [&] {
-    delete FContainner; // every widget of the previous layout goes with it
-    FContainner = nullptr;
+    delete FContainner->takeWidget(); // every widget of the previous layout goes with it
     FConteudo = nullptr;
     FPilha = nullptr;
   });
@@ -161,7 +162,7 @@ TGrupoPotenciometroDesenho *TORBDashBoardContainner::GrupoPotenciometro(const QS
 // ---- the common steps
 
 template <class T> T *TORBDashBoardContainner::NovoGrupo(const QString &ANome, const QString &ATitulo) {
-  if (FGrupos.contains(ANome) || !FContainner)
+  if (FGrupos.contains(ANome) || !FConteudo)
     return nullptr;
   auto *g = new T(FConteudo, FEscuro);
   g->setObjectName(ANome);

@@ -82,7 +82,9 @@ public:
   const TControles &Controles() const { return FControles; }
   // The keys with at least one widget (the layout's keys and the header's four).
   QStringList Chaves() const;
+  // The scroll box, and the widget in it that holds the groups (new at every build).
   QScrollArea *Containner() const { return FContainner; }
+  QWidget *Conteudo() const { return FConteudo; }
 
 protected:
   // Shown (or moved to another window while shown): its window paints once per frame.

@@ -80,6 +80,15 @@ namespace {
 
 const char *const KNome = "ORBQuadro";
 
+const QElapsedTimer &Origem() {
+  static const QElapsedTimer LOrigem = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return LOrigem;
+}
+
 // Sits on a top-level window and lets its UpdateRequest (the event that makes Qt paint every
 // dirty widget of the window) through at most once per frame; one that comes sooner is held
 // and sent at the frame's end, with everything that became dirty meanwhile.
@@ -88,17 +97,19 @@ public:
   explicit TQuadro(QWidget *AJanela) : QObject(AJanela), FJanela(AJanela) {
     setObjectName(QLatin1String(KNome));
     FTimer.setSingleShot(true);
+    FTimer.setTimerType(Qt::PreciseTimer); // a coarse timer may fire a frame's twentieth early
     connect(&FTimer, &QTimer::timeout, this, [this] { Liberar(); });
     AJanela->installEventFilter(this);
   }
   quint64 Passes() const { return FPasses; }
+  qint64 InicioNs() const { return FInicioNs; }
 
 protected:
   bool eventFilter(QObject *AObj, QEvent *AEvent) override {
     if (AObj != FJanela || AEvent->type() != QEvent::UpdateRequest || FLiberando)
       return false;
-    // A frame is counted from the end of the last pass, so a slow pass never brings the
-    // next one closer than a frame.
+    // Frames are counted from pass start to pass start, as a display's are: a value waits at
+    // most one frame for its paint.
     if (FUltimo.isValid() && FUltimo.elapsed() < Intervalo) {
       if (!FTimer.isActive())
         FTimer.start(int(Intervalo - FUltimo.elapsed()));
@@ -111,18 +122,23 @@ protected:
 private:
   void Liberar() {
     FTimer.stop();
+    FUltimo.start();
+    FInicioNs = Origem().nsecsElapsed();
     ++FPasses;
     FLiberando = true;
-    QEvent e(QEvent::UpdateRequest);
-    QCoreApplication::sendEvent(FJanela, &e);
+    try {
+      QEvent e(QEvent::UpdateRequest);
+      QCoreApplication::sendEvent(FJanela, &e);
+    } catch (...) { // nothing may leave an event filter or a timer; the next frame paints again
+    }
     FLiberando = false;
-    FUltimo.start();
   }
 
   QWidget *FJanela;
   QTimer FTimer;
   QElapsedTimer FUltimo;
   quint64 FPasses = 0;
+  qint64 FInicioNs = 0;
   bool FLiberando = false;
 };
 
@@ -141,6 +157,15 @@ void Ritmar(QWidget *AWidget) {
 quint64 Passes(const QWidget *AWidget) {
   const TQuadro *q = Quadro(AWidget);
   return q ? q->Passes() : 0;
+}
+
+qint64 RelogioNs() {
+  return Origem().nsecsElapsed();
+}
+
+qint64 InicioUltimoPasso(const QWidget *AWidget) {
+  const TQuadro *q = Quadro(AWidget);
+  return q ? q->InicioNs() : 0;
 }
 
 } // namespace ORBQuadro

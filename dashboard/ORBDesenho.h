@@ -28,9 +28,12 @@ namespace ORBQuadro {
 // Length of one frame.
 inline constexpr int Intervalo = 16;
 // Paces the paint passes of AWidget's window to one per frame: Qt paints every widget that
-// called update() in one pass, and a pass asked for within a frame of the last one waits for
-// the frame's end. Idempotent; the pacing lives as long as the window.
+// called update() in one pass, and a pass asked for within a frame (16 ms) of the last pass's
+// start waits for the frame's end. Idempotent; the pacing lives as long as the window.
 void Ritmar(QWidget *AWidget);
-// Paint passes the window of AWidget has run under the pacing (0 when it is not paced).
+// Paint passes the window of AWidget has run under the pacing (0 when it is not paced), and
+// when the last one started (nanoseconds on RelogioNs's monotonic clock). For benchmarks.
 quint64 Passes(const QWidget *AWidget);
+qint64 InicioUltimoPasso(const QWidget *AWidget);
+qint64 RelogioNs();
 } // namespace ORBQuadro

@@ -56,14 +56,17 @@ void TGraficoBaseDesenho::resizeEvent(QResizeEvent *) {
 }
 
 void TGraficoBaseDesenho::paintEvent(QPaintEvent *) {
-  QPainter p(this);
-  PintarPainel(p);
-  PintarTitulo(p);
-  const QRect area = Containner();
-  p.setFont(ORBFonteDesenho(12));
-  p.setPen(QColor::fromRgba(ORBCor(TORBCor::TextoRotulo, Escuro())));
-  ORBDesenharTexto(p, QRect(area.left(), area.top(), area.width(), KAlturaSubTitulo),
-                   Qt::AlignRight | Qt::AlignVCenter, FSubTitulo);
+  try {
+    QPainter p(this);
+    PintarPainel(p);
+    PintarTitulo(p);
+    const QRect area = Containner();
+    p.setFont(ORBFonteDesenho(12));
+    p.setPen(QColor::fromRgba(ORBCor(TORBCor::TextoRotulo, Escuro())));
+    ORBDesenharTexto(p, QRect(area.left(), area.top(), area.width(), KAlturaSubTitulo),
+                     Qt::AlignRight | Qt::AlignVCenter, FSubTitulo);
+  } catch (...) { // nothing may leave an event handler; the next paint tries again
+  }
 }
 
 // ---- the five charts

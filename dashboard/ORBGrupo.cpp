@@ -31,8 +31,11 @@ void TGrupo::PintarPainel(QPainter &APainter) const {
 }
 
 void TGrupo::paintEvent(QPaintEvent *) {
-  QPainter p(this);
-  PintarPainel(p);
+  try {
+    QPainter p(this);
+    PintarPainel(p);
+  } catch (...) { // nothing may leave an event handler; the next paint tries again
+  }
 }
 
 // ---- TBaseDesenho
@@ -68,9 +71,12 @@ void TBaseDesenho::PintarTitulo(QPainter &APainter) const {
 }
 
 void TBaseDesenho::paintEvent(QPaintEvent *) {
-  QPainter p(this);
-  PintarPainel(p);
-  PintarTitulo(p);
+  try {
+    QPainter p(this);
+    PintarPainel(p);
+    PintarTitulo(p);
+  } catch (...) { // nothing may leave an event handler; the next paint tries again
+  }
 }
 
 // ---- TGrupoDesenho
@@ -139,24 +145,27 @@ void TGrupoValoresDesenho::TItem::DoSetValue(const QString &AValue) {
 }
 
 void TGrupoValoresDesenho::TItem::paintEvent(QPaintEvent *) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  // The row: margin 1, padding 1; caption 14 high on top, value and suffix below it.
-  const QRect fundo = rect().adjusted(1, 1, -1, -1);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor::fromRgba(ORBCor(TORBCor::ValorFundo, FEscuro)));
-  p.drawRoundedRect(QRectF(fundo), 1, 1);
-  const QRect dentro = fundo.adjusted(1, 1, -1, -1);
-  p.setFont(ORBFonteDesenho(12, true));
-  p.setPen(QColor::fromRgba(ORBCor(TORBCor::ValorRotulo, FEscuro)));
-  ORBDesenharTexto(p, QRect(dentro.left(), dentro.top(), dentro.width(), 14),
-                   Qt::AlignLeft | Qt::AlignVCenter, FNome);
-  const QRect baixo(dentro.left(), dentro.top() + 14, dentro.width(), dentro.height() - 14);
-  const QRect sufixo(baixo.right() - 39, baixo.top(), 40, baixo.height());
-  p.setPen(QColor::fromRgba(ORBCor(TORBCor::ValorTexto, FEscuro)));
-  p.setFont(ORBFonteDesenho(14));
-  ORBDesenharTexto(p, sufixo, Qt::AlignRight | Qt::AlignVCenter, FSufixo);
-  p.setFont(ORBFonteDesenho(17, true));
-  ORBDesenharTexto(p, QRect(baixo.left(), baixo.top(), baixo.width() - sufixo.width(), baixo.height()),
-                   Qt::AlignRight | Qt::AlignVCenter, FValor);
+  try {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The row: margin 1, padding 1; caption 14 high on top, value and suffix below it.
+    const QRect fundo = rect().adjusted(1, 1, -1, -1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(ORBCor(TORBCor::ValorFundo, FEscuro)));
+    p.drawRoundedRect(QRectF(fundo), 1, 1);
+    const QRect dentro = fundo.adjusted(1, 1, -1, -1);
+    p.setFont(ORBFonteDesenho(12, true));
+    p.setPen(QColor::fromRgba(ORBCor(TORBCor::ValorRotulo, FEscuro)));
+    ORBDesenharTexto(p, QRect(dentro.left(), dentro.top(), dentro.width(), 14),
+                     Qt::AlignLeft | Qt::AlignVCenter, FNome);
+    const QRect baixo(dentro.left(), dentro.top() + 14, dentro.width(), dentro.height() - 14);
+    const QRect sufixo(baixo.right() - 39, baixo.top(), 40, baixo.height());
+    p.setPen(QColor::fromRgba(ORBCor(TORBCor::ValorTexto, FEscuro)));
+    p.setFont(ORBFonteDesenho(14));
+    ORBDesenharTexto(p, sufixo, Qt::AlignRight | Qt::AlignVCenter, FSufixo);
+    p.setFont(ORBFonteDesenho(17, true));
+    ORBDesenharTexto(p, QRect(baixo.left(), baixo.top(), baixo.width() - sufixo.width(), baixo.height()),
+                     Qt::AlignRight | Qt::AlignVCenter, FValor);
+  } catch (...) { // nothing may leave an event handler; the next paint tries again
+  }
 }

@@ -35,10 +35,13 @@ void THeader::TTextInternal::SetValue(const QString &AValue) {
 }
 
 void THeader::TTextInternal::paintEvent(QPaintEvent *) {
-  QPainter p(this);
-  p.setFont(ORBFonteDesenho(FPixels, true));
-  p.setPen(QColor::fromRgba(FCor));
-  ORBDesenharTexto(p, rect(), Qt::AlignLeft | Qt::AlignVCenter, FValue);
+  try {
+    QPainter p(this);
+    p.setFont(ORBFonteDesenho(FPixels, true));
+    p.setPen(QColor::fromRgba(FCor));
+    ORBDesenharTexto(p, rect(), Qt::AlignLeft | Qt::AlignVCenter, FValue);
+  } catch (...) { // nothing may leave an event handler; the next paint tries again
+  }
 }
 
 // ---- TFotoInternal
@@ -86,29 +89,32 @@ void THeader::TFotoInternal::DoSetValue(const QString &AValue) {
 }
 
 void THeader::TFotoInternal::paintEvent(QPaintEvent *) {
-  QPainter p(this);
-  PintarPainel(p);
-  const QRectF dentro = QRectF(rect()).adjusted(3, 3, -3, -3);
-  p.setPen(Qt::NoPen);
-  if (FBranca) {
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(dentro, 3, 3);
-    return;
-  }
-  if (FFoto.isNull())
-    return;
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  if (FEscuro) {
-    // The dark panel stretches the picture over the whole rounded rectangle.
-    QPainterPath forma;
-    forma.addRoundedRect(dentro, 3, 3);
-    p.setClipPath(forma);
-    p.drawImage(dentro, FFoto);
-  } else {
-    const QSizeF tam = QSizeF(FFoto.size()).scaled(dentro.size(), Qt::KeepAspectRatio);
-    p.drawImage(QRectF(dentro.center().x() - tam.width() / 2, dentro.center().y() - tam.height() / 2,
-                       tam.width(), tam.height()),
-                FFoto);
+  try {
+    QPainter p(this);
+    PintarPainel(p);
+    const QRectF dentro = QRectF(rect()).adjusted(3, 3, -3, -3);
+    p.setPen(Qt::NoPen);
+    if (FBranca) {
+      p.setBrush(Qt::white);
+      p.drawRoundedRect(dentro, 3, 3);
+      return;
+    }
+    if (FFoto.isNull())
+      return;
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (FEscuro) {
+      // The dark panel stretches the picture over the whole rounded rectangle.
+      QPainterPath forma;
+      forma.addRoundedRect(dentro, 3, 3);
+      p.setClipPath(forma);
+      p.drawImage(dentro, FFoto);
+    } else {
+      const QSizeF tam = QSizeF(FFoto.size()).scaled(dentro.size(), Qt::KeepAspectRatio);
+      p.drawImage(QRectF(dentro.center().x() - tam.width() / 2, dentro.center().y() - tam.height() / 2,
+                         tam.width(), tam.height()),
+                  FFoto);
+    }
+  } catch (...) { // nothing may leave an event handler; the next paint tries again
   }
 }
 

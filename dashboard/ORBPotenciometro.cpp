@@ -70,27 +70,30 @@ QRectF TCircleBase::Superficie() const {
 }
 
 void TCircleBase::paintEvent(QPaintEvent *) {
-  const QRectF sup = Superficie();
-  if (sup.width() <= 0)
-    return;
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.translate(sup.topLeft());
-  p.scale(sup.width() / KDesenho, sup.height() / KDesenho);
-  // A circle (not an ellipse) centred in the dial's box, its ring inside it.
-  const qreal d = qMin(KDial.width(), KDial.height());
-  const QRectF circulo(KDial.center().x() - d / 2, KDial.center().y() - d / 2, d, d);
-  p.setPen(QPen(QColor::fromRgba(ORBCor(TORBCor::DialAnel, FEscuro)), 3));
-  p.setBrush(Qt::NoBrush);
-  p.drawEllipse(circulo.adjusted(1.5, 1.5, -1.5, -1.5));
-  const QRectF dentro = KDial.adjusted(KPaddingDial, KPaddingDial, -KPaddingDial, -KPaddingDial);
-  const QRectF cima(dentro.left(), dentro.top(), dentro.width(), dentro.height() / 2);
-  const QRectF baixo(dentro.left(), cima.bottom(), dentro.width(), dentro.height() / 2 - KMargemValor);
-  PintarSimbolo(p, cima);
-  p.setFont(ORBFonteDesenho(25, true));
-  p.setPen(QColor::fromRgba(ORBCor(TORBCor::DialTexto, FEscuro)));
-  ORBDesenharTexto(p, baixo.toAlignedRect(), Qt::AlignCenter, Texto());
+  try {
+    const QRectF sup = Superficie();
+    if (sup.width() <= 0)
+      return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(sup.topLeft());
+    p.scale(sup.width() / KDesenho, sup.height() / KDesenho);
+    // A circle (not an ellipse) centred in the dial's box, its ring inside it.
+    const qreal d = qMin(KDial.width(), KDial.height());
+    const QRectF circulo(KDial.center().x() - d / 2, KDial.center().y() - d / 2, d, d);
+    p.setPen(QPen(QColor::fromRgba(ORBCor(TORBCor::DialAnel, FEscuro)), 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(circulo.adjusted(1.5, 1.5, -1.5, -1.5));
+    const QRectF dentro = KDial.adjusted(KPaddingDial, KPaddingDial, -KPaddingDial, -KPaddingDial);
+    const QRectF cima(dentro.left(), dentro.top(), dentro.width(), dentro.height() / 2);
+    const QRectF baixo(dentro.left(), cima.bottom(), dentro.width(), dentro.height() / 2 - KMargemValor);
+    PintarSimbolo(p, cima);
+    p.setFont(ORBFonteDesenho(25, true));
+    p.setPen(QColor::fromRgba(ORBCor(TORBCor::DialTexto, FEscuro)));
+    ORBDesenharTexto(p, baixo.toAlignedRect(), Qt::AlignCenter, Texto());
+  } catch (...) { // nothing may leave an event handler; the next paint tries again
+  }
 }
 
 // ---- the icon dials

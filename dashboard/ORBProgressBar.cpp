@@ -73,26 +73,29 @@ QRectF TProgressBarDesenho::TItem::Progresso() const {
 }
 
 void TProgressBarDesenho::TItem::paintEvent(QPaintEvent *) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setFont(ORBFonteDesenho(15, true));
-  p.setPen(QColor::fromRgba(ORBCor(TORBCor::ProgressoRotulo, FEscuro)));
-  ORBDesenharTexto(p, QRect(0, 0, KColunaNome, height()), Qt::AlignLeft | Qt::AlignVCenter, FNome);
+  try {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(ORBFonteDesenho(15, true));
+    p.setPen(QColor::fromRgba(ORBCor(TORBCor::ProgressoRotulo, FEscuro)));
+    ORBDesenharTexto(p, QRect(0, 0, KColunaNome, height()), Qt::AlignLeft | Qt::AlignVCenter, FNome);
 
-  const QRectF moldura = Moldura();
-  if (moldura.width() > 2) {
-    p.setPen(QPen(QColor::fromRgba(ORBCor(TORBCor::ProgressoBorda, FEscuro)), 2));
-    p.setBrush(QColor::fromRgba(ORBCor(TORBCor::ProgressoMoldura, FEscuro)));
-    p.drawRoundedRect(moldura.adjusted(1, 1, -1, -1), 3, 3);
-    const QRectF fill = Progresso();
-    if (fill.width() > 0) {
-      p.setPen(Qt::NoPen);
-      p.setBrush(QColor::fromRgba(CorProgresso()));
-      p.drawRoundedRect(fill, qMin<qreal>(3, fill.width() / 2), 3);
+    const QRectF moldura = Moldura();
+    if (moldura.width() > 2) {
+      p.setPen(QPen(QColor::fromRgba(ORBCor(TORBCor::ProgressoBorda, FEscuro)), 2));
+      p.setBrush(QColor::fromRgba(ORBCor(TORBCor::ProgressoMoldura, FEscuro)));
+      p.drawRoundedRect(moldura.adjusted(1, 1, -1, -1), 3, 3);
+      const QRectF fill = Progresso();
+      if (fill.width() > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(CorProgresso()));
+        p.drawRoundedRect(fill, qMin<qreal>(3, fill.width() / 2), 3);
+      }
     }
+    p.setFont(ORBFonteDesenho(16, true));
+    p.setPen(QColor::fromRgba(ORBCor(TORBCor::ProgressoTexto, FEscuro)));
+    ORBDesenharTexto(p, QRect(width() - KColunaValor, 0, KColunaValor, height()),
+                     Qt::AlignRight | Qt::AlignVCenter, Texto());
+  } catch (...) { // nothing may leave an event handler; the next paint tries again
   }
-  p.setFont(ORBFonteDesenho(16, true));
-  p.setPen(QColor::fromRgba(ORBCor(TORBCor::ProgressoTexto, FEscuro)));
-  ORBDesenharTexto(p, QRect(width() - KColunaValor, 0, KColunaValor, height()),
-                   Qt::AlignRight | Qt::AlignVCenter, Texto());
 }

@@ -10,8 +10,52 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class TORBMemTable;
+
+// A machine photo: the picture's bytes as stored or received (PNG, JPEG ...) and the picture,
+// decoded on first use. One instance per distinct content in the whole process: a picture
+// that many machines carry (the default picture, a model's photo) is decoded and held once,
+// and a photo read from the machine file costs its bytes until something shows it. Freed when
+// no machine holds it any more. GUI thread only, like the records.
+class TORBFoto {
+public:
+  using TPtr = std::shared_ptr<const TORBFoto>;
+  enum class TVerificacao {
+    Cabecalho, // only the header is read: the rest is known when the picture is first shown
+    Completa   // decoded once to be sure (a received picture), then only the bytes are kept
+  };
+
+  // The shared photo of these bytes; null when they are not a picture the loader reads.
+  static TPtr DeBytes(const QByteArray &ABytes, TVerificacao AVerificacao);
+  // The shared photo of a picture made in code (copies of one QImage give the same photo);
+  // null for a null image.
+  static TPtr DeImagem(const QImage &AImagem);
+  // Distinct photos alive now (for tests and benchmarks).
+  static int Vivas();
+
+  // The picture, decoded once and kept; a body that does not decode gives a null image.
+  const QImage &Imagem() const;
+  // The picture without keeping it decoded: thumbnails of thousands of rows must not hold
+  // every full picture.
+  QImage Decodificar() const;
+  // Whether the picture decodes (decoded once to know, when nothing told yet).
+  bool Legivel() const;
+  // The bytes to store: as read or received, or PNG of a picture made in code.
+  const QByteArray &Bytes() const;
+  // Identity for caches of derived pictures; never reused within a run.
+  qint64 Chave() const { return FChave; }
+
+  TORBFoto(const QByteArray &ABytes, const QImage &AImagem); // use DeBytes / DeImagem
+
+private:
+  mutable QByteArray FBytes;
+  mutable QImage FImagem;
+  mutable bool FDecodificada;
+  mutable int FLegivel; // -1 not known yet, 0 no, 1 yes
+  qint64 FChave;
+};
 
 enum class TMaquinaLayout { mlModelo = 0, mlSerial = 1, mlPadraoIoT = 2 };
 
@@ -44,8 +88,13 @@ public:
   void SetSerial(const QString &A) { FSerial = A; }
   const QString &Nome() const { return FNome; }
   void SetNome(const QString &A) { FNome = A; }
-  const QImage &Foto() const { return FFoto; }
-  QImage &Foto() { return FFoto; }
+  // The photo, decoded on first use; a null image when there is none. The reference stays
+  // valid until the photo is replaced.
+  const QImage &Foto() const;
+  void SetFoto(const QImage &AFoto);
+  void SetFoto(TORBFoto::TPtr AFoto) { FFoto = std::move(AFoto); }
+  // The shared photo (null when empty): its bytes for the machine file, its key for caches.
+  const TORBFoto::TPtr &FotoDados() const { return FFoto; }
   const QString &Status() const { return FStatus; }
   void SetStatus(const QString &A) { FStatus = A; }
   const QString &Estrutura() const { return FEstrutura; }
@@ -78,7 +127,7 @@ private:
   QString FFPrefixoLayout;
   QString FSerial;
   QString FNome;
-  QImage FFoto;
+  TORBFoto::TPtr FFoto;
   QString FStatus;
   QString FEstrutura;
   QString FAlarmeFila;

@@ -1,17 +1,15 @@
 #include "ORBFMXMaquina.h"
 
 #include "ORBPalette.h"
-#include "ORBRecLight.h"
-#include "UClasseMaquina.h"
+#include "UFormBase.h"
 
-#include <QCache>
-#include <QIcon>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QToolButton>
+#include <QTimer>
 
 QRgb ORBLampadaOn(TORBLampada ALamp) {
   static const TORBCor cores[3] = {TORBCor::LampVerdeOn, TORBCor::LampAmareloOn, TORBCor::LampVermelhoOn};
@@ -23,311 +21,449 @@ QRgb ORBLampadaOff(TORBLampada ALamp, bool AEscuro) {
   return ORBCor(cores[int(ALamp)], AEscuro);
 }
 
-// ---- lamp column -------------------------------------------------------------------------
-
-TORBPirulito::TORBPirulito(QWidget *AParent, bool AEscuro) : TORBRect(AParent) {
-  for (int i = 0; i < 3; ++i) {
-    auto *l = new TRecLight(this);
-    l->ColorOn = ORBLampadaOn(TORBLampada(i));
-    l->ColorOff = ORBLampadaOff(TORBLampada(i), AEscuro);
-    l->SetFillColor(l->ColorOff);
-    FLamp[i] = l;
-  }
-  setCursor(Qt::PointingHandCursor);
+qint64 ORBAgora() {
+  static QElapsedTimer relogio;
+  if (!relogio.isValid())
+    relogio.start();
+  return relogio.elapsed();
 }
 
-// Each lamp takes a third of the column with a 5 px gap below it.
-void TORBPirulito::resizeEvent(QResizeEvent *) {
-  const int h = height() / 3;
-  for (int i = 0; i < 3; ++i)
-    FLamp[i]->setGeometry(0, i * h, width(), h - 5);
+// ---- lamp --------------------------------------------------------------------------------
+
+bool TORBLampadaCard::SetActive(bool AValue, qint64 AAgora) {
+  if (AValue == FActive)
+    return false;
+  FActive = AValue;
+  if (!AValue) {
+    FAcendeEm = -1;
+    FFill = ColorOff;
+    return false;
+  }
+  FAcendeEm = AAgora + Intervalo;
+  return true;
+}
+
+bool TORBLampadaCard::Acender(qint64 AAgora) {
+  if (!FActive || FAcendeEm < 0 || AAgora < FAcendeEm)
+    return false;
+  FAcendeEm = -1;
+  if (FFill == ColorOn)
+    return false;
+  FFill = ColorOn;
+  return true;
 }
 
 // ---- card --------------------------------------------------------------------------------
 
-namespace {
-constexpr int Espaco = 10;
-constexpr int LadoFoto = 60;
-
-// The same picture is usually shared by many machines: scale it once.
-QPixmap FotoEscalada(const QImage &AFoto) {
-  static QCache<qint64, QPixmap> cache(64);
-  if (AFoto.isNull()) {
-    QPixmap branco(LadoFoto, LadoFoto);
-    branco.fill(ORBColor(TORBCor::Branco));
-    return branco;
+TFMXMaquina::TFMXMaquina(TMaquina *AMaquina, bool AEscuro) {
+  for (int i = 0; i < 3; ++i) {
+    FLamp[i].ColorOn = ORBLampadaOn(TORBLampada(i));
+    FLamp[i].ColorOff = ORBLampadaOff(TORBLampada(i), AEscuro);
+    FLamp[i].SetFillColor(FLamp[i].ColorOff);
   }
-  if (QPixmap *p = cache.object(AFoto.cacheKey()))
-    return *p;
-  QPixmap p =
-      QPixmap::fromImage(AFoto.scaled(LadoFoto, LadoFoto, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-  cache.insert(AFoto.cacheKey(), new QPixmap(p));
-  return p;
-}
-} // namespace
-
-TFMXMaquina::TFMXMaquina(QWidget *AParent, bool AEscuro) : QWidget(AParent), FEscuro(AEscuro) {
-  FImage = FotoEscalada(QImage());
-}
-
-TORBPirulito *TFMXMaquina::Pirulito() {
-  if (!FPirulito) {
-    FPirulito = new TORBPirulito(this, FEscuro);
-    PosicionarPirulito();
-    FPirulito->show();
-    AplicarLampadas();
-    emit PirulitoCriado(FPirulito);
-  }
-  return FPirulito;
-}
-
-void TFMXMaquina::showEvent(QShowEvent *AEvent) {
-  QWidget::showEvent(AEvent);
-  Pirulito();
-}
-
-void TFMXMaquina::AplicarLampadas() {
-  if (!FPirulito)
-    return;
-  for (int i = 0; i < 3; ++i)
-    FPirulito->Lampada(TORBLampada(i))->SetActive(FLampada[i]);
+  SetMaquina(AMaquina);
 }
 
 void TFMXMaquina::SetMaquina(TMaquina *AMaquina) {
   FMaquina = AMaquina;
-  RefreshInfo();
+  FSerial = AMaquina ? AMaquina->Serial() : QString();
+  RefreshInfo(ORBAgora());
   RefreshFoto();
 }
 
-void TFMXMaquina::RefreshInfo() {
+bool TFMXMaquina::RefreshInfo(qint64 AAgora) {
   if (!FMaquina) {
     FNome.clear();
-    FNomeMaiusculo.clear();
     FModelo.clear();
     FStatus.clear();
-    update();
-    return;
+    FMaiusculoFeito = false;
+    return false;
   }
   if (FNome != FMaquina->Nome()) {
     FNome = FMaquina->Nome();
-    FNomeMaiusculo = QLocale().toUpper(FNome);
+    FMaiusculoFeito = false;
   }
   FModelo = FMaquina->ModeloNome();
   FStatus = FMaquina->Status();
   // Lamps by status; any other status text leaves them as they are.
+  bool acesa[3];
   if (FStatus == TMaquinaStatus::Active) {
-    FLampada[0] = true;
-    FLampada[1] = FMaquina->Mensagem();
-    FLampada[2] = false;
+    acesa[0] = true;
+    acesa[1] = FMaquina->Mensagem();
+    acesa[2] = false;
   } else if (FStatus == TMaquinaStatus::Stopped) {
-    FLampada[0] = false;
-    FLampada[1] = FMaquina->Mensagem();
-    FLampada[2] = true;
+    acesa[0] = false;
+    acesa[1] = FMaquina->Mensagem();
+    acesa[2] = true;
   } else if (FStatus == TMaquinaStatus::Offline) {
-    FLampada[0] = FLampada[1] = FLampada[2] = false;
+    acesa[0] = acesa[1] = acesa[2] = false;
+  } else {
+    return false;
   }
-  AplicarLampadas();
-  update();
+  bool agendou = false;
+  for (int i = 0; i < 3; ++i)
+    agendou = FLamp[i].SetActive(acesa[i], AAgora) || agendou;
+  return agendou;
 }
 
 void TFMXMaquina::RefreshFoto() {
-  FImage = FotoEscalada(FMaquina ? FMaquina->Foto() : QImage());
-  update();
+  FFoto = FMaquina ? FMaquina->FotoDados() : nullptr;
 }
 
-void TFMXMaquina::SetCor(QRgb ACor) {
-  FCor = ACor;
-  update();
-}
-
-void TFMXMaquina::resizeEvent(QResizeEvent *) {
-  PosicionarPirulito();
-}
-
-void TFMXMaquina::PosicionarPirulito() {
-  if (FPirulito)
-    FPirulito->setGeometry(width() - Espaco - 20, (height() - LadoFoto) / 2, 20, LadoFoto);
-}
-
-void TFMXMaquina::paintEvent(QPaintEvent *) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  if (qAlpha(FCor))
-    p.fillRect(rect(), QColor::fromRgba(FCor));
-  const QRect foto(Espaco, (height() - LadoFoto) / 2, LadoFoto, LadoFoto);
-  QPainterPath recorte;
-  recorte.addRoundedRect(foto, 3, 3);
-  p.save();
-  p.setClipPath(recorte);
-  p.drawPixmap(foto, FImage);
-  p.restore();
-  const int x = foto.right() + 1 + Espaco;
-  const int w = width() - 2 * Espaco - 20 - x; // up to the lamp column
-  if (w <= 0)
-    return;
-  const int y = foto.top() - 5;
-  auto linha = [&](const QString &ATexto, int AY, int AH, int APx, bool ABold, TORBCor ACor) {
-    const QFont f = ORBFonte(APx, ABold);
-    p.setFont(f);
-    p.setPen(QColor::fromRgba(ORBCor(ACor, false)));
-    const QRect r(x, AY, w, AH);
-    p.setClipRect(r); // one line, cut where the room ends
-    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ATexto);
-    p.setClipping(false);
-  };
-  linha(FNome, y, 25, 17, true, TORBCor::CardNome);
-  linha(FModelo, y + 26, 23, 15, false, TORBCor::CardTexto);
-  linha(FStatus, y + 52, 23, 15, false, TORBCor::CardTexto);
-}
-
-void TFMXMaquina::mousePressEvent(QMouseEvent *AEvent) {
-  FPressed = AEvent->button() == Qt::LeftButton;
-  AEvent->accept();
-}
-
-void TFMXMaquina::mouseReleaseEvent(QMouseEvent *AEvent) {
-  const bool tap = FPressed && rect().contains(AEvent->position().toPoint());
-  FPressed = false;
-  AEvent->accept();
-  if (tap)
-    emit clicked();
-}
-
-// ---- list item ---------------------------------------------------------------------------
-
-TORBItemMaquina::TORBItemMaquina(QWidget *AParent, TMaquina *AMaquina, bool AEscuro)
-    : QWidget(AParent), FSerial(AMaquina ? AMaquina->Serial() : QString()),
-      FCard(new TFMXMaquina(this, AEscuro)) {
-  setAttribute(Qt::WA_NoSystemBackground);
-  FCard->SetMaquina(AMaquina);
-  hide();
-}
-
-bool TORBItemMaquina::DeleteVisivel() const {
-  return FDelete && !FDelete->isHidden();
-}
-
-// The delete icon is made on first use: most rows never show it.
-void TORBItemMaquina::SetDeleteVisivel(bool AVisivel) {
-  if (AVisivel && !FDelete) {
-    FDelete = new QToolButton(this);
-    FDelete->setObjectName(QStringLiteral("EXCLUIR"));
-    FDelete->setIcon(QIcon(QStringLiteral(":/icons/delete.png")));
-    FDelete->setIconSize(QSize(32, 32));
-    FDelete->setAutoRaise(true);
-    FDelete->setFocusPolicy(Qt::NoFocus);
-    FDelete->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;}"));
-    connect(FDelete, &QToolButton::clicked, this, &TORBItemMaquina::DeleteClicked);
+const QString &TFMXMaquina::NomeMaiusculo() const {
+  if (!FMaiusculoFeito) {
+    FNomeMaiusculo = QLocale().toUpper(FNome);
+    FMaiusculoFeito = true;
   }
-  if (FDelete)
-    FDelete->setVisible(AVisivel);
-  Posicionar();
+  return FNomeMaiusculo;
 }
 
-void TORBItemMaquina::resizeEvent(QResizeEvent *) {
-  Posicionar();
+// ---- model -------------------------------------------------------------------------------
+
+TORBModeloMaquinas::TORBModeloMaquinas(QObject *AParent)
+    : QAbstractListModel(AParent), FTimer(new QTimer(this)) {
+  FTimer->setSingleShot(true);
+  FTimer->setTimerType(Qt::PreciseTimer);
+  connect(FTimer, &QTimer::timeout, this, &TORBModeloMaquinas::Tique);
 }
 
-void TORBItemMaquina::Posicionar() {
-  const bool d = DeleteVisivel();
-  FCard->setGeometry(0, 1, width() - (d ? 40 : 0), height() - 1);
-  if (d)
-    FDelete->setGeometry(width() - 40, (height() - 60) / 2, 40, 60);
+void TORBModeloMaquinas::Reconstruir(const std::vector<std::unique_ptr<TMaquina>> &AMaquinas, bool AEscuro) {
+  beginResetModel();
+  FCards.clear();
+  FPorSerial.clear();
+  FEspera.clear();
+  FTimer->stop();
+  FCards.reserve(AMaquinas.size());
+  FPorSerial.reserve(qsizetype(AMaquinas.size()));
+  FVisiveis.resize(qsizetype(AMaquinas.size()));
+  FLinhas.resize(qsizetype(AMaquinas.size()));
+  for (const auto &m : AMaquinas) {
+    const int c = int(FCards.size());
+    FCards.emplace_back(m.get(), AEscuro);
+    FVisiveis[c] = FLinhas[c] = c;
+  }
+  // Back to front, so that the first of duplicated serials wins.
+  for (int c = int(FCards.size()) - 1; c >= 0; --c)
+    FPorSerial.insert(FCards[size_t(c)].Serial(), c);
+  // The lamps the build switched on light together, 500 ms from now.
+  for (int c = 0; c < int(FCards.size()); ++c)
+    for (int l = 0; l < 3; ++l)
+      if (FCards[size_t(c)].Lampada(TORBLampada(l)).AcendeEm() >= 0) {
+        Agendar(c);
+        break;
+      }
+  endResetModel();
 }
 
-// ---- list --------------------------------------------------------------------------------
-
-TORBListaMaquinas::TORBListaMaquinas(QWidget *AParent)
-    : QAbstractScrollArea(AParent), FConteudo(new QWidget(viewport())) {
-  setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  verticalScrollBar()->setSingleStep(AlturaItem / 3);
-  viewport()->setAutoFillBackground(false);
+int TORBModeloMaquinas::LinhaDoCard(int ACard) const {
+  return FLinhas.value(ACard, -1);
 }
 
-// Freeing the rows one by one costs a search of the parent's child list each (quadratic
-// with thousands of rows); freeing their common parent is linear.
-void TORBListaMaquinas::Limpar() {
-  FMostrados.clear();
-  FVisiveis.clear();
-  FItens.clear();
-  FPassa.clear();
-  delete FConteudo;
-  FConteudo = new QWidget(viewport());
-  FConteudo->setGeometry(viewport()->rect());
-  FConteudo->show();
+void TORBModeloMaquinas::RefreshInfo(int ACard) {
+  if (FCards[size_t(ACard)].RefreshInfo(ORBAgora()))
+    Agendar(ACard);
+  Redesenhar(ACard);
 }
 
-void TORBListaMaquinas::Adicionar(TORBItemMaquina *AItem) {
-  AItem->setParent(FConteudo);
-  AItem->hide();
-  AItem->SetIndice(int(FItens.size()));
-  FItens.append(AItem);
-  FPassa.append(true);
+void TORBModeloMaquinas::RefreshFoto(int ACard) {
+  FCards[size_t(ACard)].RefreshFoto();
+  Redesenhar(ACard);
 }
 
-void TORBListaMaquinas::Reorganizar() {
-  FVisiveis.clear();
-  FVisiveis.reserve(FItens.size());
-  for (int i = 0; i < FItens.size(); ++i)
-    if (FPassa[i])
-      FVisiveis.append(i);
-  QScrollBar *sb = verticalScrollBar();
-  sb->setPageStep(viewport()->height());
-  sb->setRange(0, qMax(0, int(FVisiveis.size()) * AlturaItem - viewport()->height()));
-  Posicionar();
+void TORBModeloMaquinas::Redesenhar(int ACard) {
+  LinhasMudaram(ACard, ACard);
 }
 
-QVector<TORBItemMaquina *> TORBListaMaquinas::ItensVisiveis() const {
-  QVector<TORBItemMaquina *> r;
-  r.reserve(FVisiveis.size());
-  for (int i : FVisiveis)
-    r.append(FItens[i]);
-  return r;
-}
-
-void TORBListaMaquinas::GarantirVisivel(TORBItemMaquina *AItem) {
-  const int k = FVisiveis.indexOf(int(FItens.indexOf(AItem)));
-  if (k < 0)
-    return;
-  QScrollBar *sb = verticalScrollBar();
-  const int topo = k * AlturaItem;
-  if (topo < sb->value())
-    sb->setValue(topo);
-  else if (topo + AlturaItem > sb->value() + viewport()->height())
-    sb->setValue(topo + AlturaItem - viewport()->height());
-  Posicionar();
-}
-
-// Only the rows that intersect the viewport are shown; the rest stay hidden widgets.
-void TORBListaMaquinas::Posicionar() {
-  const int topo = verticalScrollBar()->value();
-  const int altura = viewport()->height();
-  const int largura = viewport()->width();
-  QVector<TORBItemMaquina *> agora;
-  if (!FVisiveis.isEmpty()) {
-    const int primeiro = qBound(0, topo / AlturaItem, int(FVisiveis.size()) - 1);
-    const int ultimo = qBound(0, (topo + altura) / AlturaItem, int(FVisiveis.size()) - 1);
-    for (int k = primeiro; k <= ultimo; ++k) {
-      TORBItemMaquina *item = FItens[FVisiveis[k]];
-      item->setGeometry(0, k * AlturaItem - topo, largura, AlturaItem);
-      agora.append(item);
+// Rows of the cards between ACardMin and ACardMax that are shown; one repaint for all.
+void TORBModeloMaquinas::LinhasMudaram(int ACardMin, int ACardMax) {
+  int primeira = -1, ultima = -1;
+  if (ACardMin == ACardMax) {
+    primeira = ultima = LinhaDoCard(ACardMin);
+  } else if (ACardMin <= ACardMax && !FVisiveis.isEmpty()) {
+    const auto de = std::lower_bound(FVisiveis.cbegin(), FVisiveis.cend(), ACardMin);
+    const auto ate = std::upper_bound(FVisiveis.cbegin(), FVisiveis.cend(), ACardMax);
+    if (de < ate) {
+      primeira = int(de - FVisiveis.cbegin());
+      ultima = int(ate - FVisiveis.cbegin()) - 1;
     }
   }
-  for (TORBItemMaquina *item : std::as_const(FMostrados))
-    if (!agora.contains(item))
-      item->hide();
-  for (TORBItemMaquina *item : std::as_const(agora))
-    item->show();
-  FMostrados = agora;
+  if (primeira >= 0)
+    emit dataChanged(index(primeira), index(ultima));
 }
 
-void TORBListaMaquinas::scrollContentsBy(int, int) {
-  Posicionar();
+void TORBModeloMaquinas::Agendar(int ACard) {
+  const qint64 quando = ORBAgora() + TORBLampadaCard::Intervalo;
+  FEspera.emplace_back(quando, ACard);
+  if (!FTimer->isActive())
+    FTimer->start(int(qMax<qint64>(0, FEspera.front().first - ORBAgora())));
 }
 
-void TORBListaMaquinas::resizeEvent(QResizeEvent *AEvent) {
-  QAbstractScrollArea::resizeEvent(AEvent);
-  FConteudo->setGeometry(viewport()->rect());
-  Reorganizar();
+void TORBModeloMaquinas::Tique() {
+  const qint64 agora = ORBAgora();
+  int menor = int(FCards.size()), maior = -1;
+  while (!FEspera.empty() && FEspera.front().first <= agora) {
+    const int c = FEspera.front().second;
+    FEspera.pop_front();
+    bool mudou = false;
+    for (int l = 0; l < 3; ++l)
+      mudou = FCards[size_t(c)].Lampada(TORBLampada(l)).Acender(agora) || mudou;
+    if (mudou) {
+      menor = qMin(menor, c);
+      maior = qMax(maior, c);
+    }
+  }
+  if (!FEspera.empty())
+    FTimer->start(int(FEspera.front().first - agora));
+  LinhasMudaram(menor, maior);
+}
+
+void TORBModeloMaquinas::Filtrar(const QString &AFiltro, const QString &ABusca) {
+  const bool todos = AFiltro == QLatin1String("ALL");
+  QVector<int> visiveis;
+  visiveis.reserve(qsizetype(FCards.size()));
+  for (int c = 0; c < int(FCards.size()); ++c) {
+    const TFMXMaquina &card = FCards[size_t(c)];
+    if ((todos || card.Status() == AFiltro) && (ABusca.isEmpty() || card.NomeMaiusculo().contains(ABusca)))
+      visiveis.append(c);
+  }
+  if (visiveis == FVisiveis)
+    return;
+  // A reset: the view holds nothing on rows (no selection, no current row) and keeps its
+  // scroll position.
+  beginResetModel();
+  FLinhas.fill(-1);
+  for (int r = 0; r < visiveis.size(); ++r)
+    FLinhas[visiveis[r]] = r;
+  FVisiveis = std::move(visiveis);
+  endResetModel();
+}
+
+void TORBModeloMaquinas::PintarPirulitos(bool AEscuro) {
+  for (TFMXMaquina &card : FCards)
+    for (int l = 0; l < 3; ++l) {
+      TORBLampadaCard &lamp = card.Lampada(TORBLampada(l));
+      if (lamp.FillColor() == ORBLampadaOff(TORBLampada(l), !AEscuro))
+        lamp.SetFillColor(ORBLampadaOff(TORBLampada(l), AEscuro));
+      // The stored off colour follows the scheme too: the list is built before the scheme is
+      // applied at start, and a lamp switched off later must not show the other scheme.
+      lamp.ColorOff = ORBLampadaOff(TORBLampada(l), AEscuro);
+    }
+  LinhasMudaram(0, int(FCards.size()) - 1);
+}
+
+int TORBModeloMaquinas::rowCount(const QModelIndex &AParent) const {
+  return AParent.isValid() ? 0 : int(FVisiveis.size());
+}
+
+QVariant TORBModeloMaquinas::data(const QModelIndex &AIndex, int ARole) const {
+  const int c = CardDaLinha(AIndex.row());
+  if (!AIndex.isValid() || c < 0)
+    return {};
+  const TFMXMaquina &card = FCards[size_t(c)];
+  switch (ARole) {
+  case Qt::DisplayRole:
+  case Qt::AccessibleTextRole: return card.Nome();
+  case Qt::AccessibleDescriptionRole: return card.Modelo() + QLatin1Char('\n') + card.Status();
+  case SerialRole: return card.Serial();
+  default: return {};
+  }
+}
+
+// ---- delegate ----------------------------------------------------------------------------
+
+namespace {
+constexpr int Espaco = 10;
+constexpr int LadoFoto = 60;
+constexpr int LarguraPirulito = 20;
+constexpr int LarguraExcluir = 40;
+constexpr int AlturaExcluir = 60;
+} // namespace
+
+TORBCardDelegate::TORBCardDelegate(TORBModeloMaquinas *AModelo, QObject *AParent)
+    : QStyledItemDelegate(AParent), FModelo(AModelo), FFonteNome(ORBFonte(17, true)),
+      FFonteTexto(ORBFonte(15)), FExcluir(QStringLiteral(":/icons/delete.png")), FMiniaturas(8192) {}
+
+QSize TORBCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const {
+  return QSize(0, AlturaItem);
+}
+
+QRect TORBCardDelegate::RetanguloCard(const QRect &ALinha, bool ADelete) {
+  return QRect(ALinha.x(), ALinha.y() + 1, ALinha.width() - (ADelete ? LarguraExcluir : 0),
+               ALinha.height() - 1);
+}
+
+QRect TORBCardDelegate::RetanguloPirulito(const QRect &ALinha, bool ADelete) {
+  const QRect c = RetanguloCard(ALinha, ADelete);
+  return QRect(c.x() + c.width() - Espaco - LarguraPirulito, c.y() + (c.height() - LadoFoto) / 2,
+               LarguraPirulito, LadoFoto);
+}
+
+QRect TORBCardDelegate::RetanguloExcluir(const QRect &ALinha) {
+  return QRect(ALinha.x() + ALinha.width() - LarguraExcluir,
+               ALinha.y() + (ALinha.height() - AlturaExcluir) / 2, LarguraExcluir, AlturaExcluir);
+}
+
+TORBCardDelegate::TZona TORBCardDelegate::Zona(const QRect &ALinha, bool ADelete, const QPoint &APonto) {
+  if (ADelete && RetanguloExcluir(ALinha).contains(APonto))
+    return TZona::Excluir;
+  if (RetanguloPirulito(ALinha, ADelete).contains(APonto))
+    return TZona::Pirulito;
+  if (RetanguloCard(ALinha, ADelete).contains(APonto))
+    return TZona::Card;
+  return TZona::Nenhuma;
+}
+
+// The photo scaled to the card once per picture and pixel ratio (machines of one model share
+// it); decoded without keeping the full picture.
+QPixmap TORBCardDelegate::Miniatura(const TORBFoto::TPtr &AFoto, qreal ADpr) const {
+  const int lado = qRound(LadoFoto * ADpr);
+  const quint64 chave = (quint64(AFoto ? AFoto->Chave() : 0) << 16) | quint64(lado);
+  if (QPixmap *p = FMiniaturas.object(chave))
+    return *p;
+  const QImage img = AFoto ? AFoto->Decodificar() : QImage();
+  QPixmap p;
+  if (img.isNull()) { // a card without a photo shows opaque white
+    p = QPixmap(lado, lado);
+    p.fill(ORBColor(TORBCor::Branco));
+  } else {
+    p = QPixmap::fromImage(img.scaled(lado, lado, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  }
+  p.setDevicePixelRatio(ADpr);
+  FMiniaturas.insert(chave, new QPixmap(p), qMax(1, lado * lado * 4 / 1024));
+  return p;
+}
+
+void TORBCardDelegate::paint(QPainter *APainter, const QStyleOptionViewItem &AOption,
+                             const QModelIndex &AIndex) const {
+  const int c = FModelo->CardDaLinha(AIndex.row());
+  if (c < 0)
+    return;
+  const TFMXMaquina &card = FModelo->Card(c);
+  QPainter &p = *APainter;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRect r = RetanguloCard(AOption.rect, card.DeleteVisivel());
+  if (qAlpha(card.Cor()))
+    p.fillRect(r, QColor::fromRgba(card.Cor()));
+  const QRect foto(r.x() + Espaco, r.y() + (r.height() - LadoFoto) / 2, LadoFoto, LadoFoto);
+  QPainterPath recorte;
+  recorte.addRoundedRect(foto, 3, 3);
+  p.setClipPath(recorte);
+  p.drawPixmap(foto, Miniatura(card.Foto(), p.device()->devicePixelRatioF()));
+  p.setClipping(false);
+  const int x = foto.right() + 1 + Espaco;
+  const int w = r.x() + r.width() - 2 * Espaco - LarguraPirulito - x; // up to the lamp column
+  const auto linha = [&](const QString &ATexto, int AY, int AH, const QFont &AFonte, TORBCor ACor) {
+    p.setFont(AFonte);
+    p.setPen(QColor::fromRgba(ORBCor(ACor, false)));
+    const QRect t(x, AY, w, AH);
+    p.setClipRect(t); // one line, cut where the room ends
+    p.drawText(t, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ATexto);
+    p.setClipping(false);
+  };
+  if (w > 0) {
+    const int y = foto.top() - 5;
+    linha(card.Nome(), y, 25, FFonteNome, TORBCor::CardNome);
+    linha(card.Modelo(), y + 26, 23, FFonteTexto, TORBCor::CardTexto);
+    linha(card.Status(), y + 52, 23, FFonteTexto, TORBCor::CardTexto);
+  }
+  // The lamp column: green, yellow, red, each a third of the column with 5 px below it.
+  const QRect col = RetanguloPirulito(AOption.rect, card.DeleteVisivel());
+  const int h = col.height() / 3;
+  p.setPen(Qt::NoPen);
+  for (int l = 0; l < 3; ++l) {
+    p.setBrush(QColor::fromRgba(card.Lampada(TORBLampada(l)).FillColor()));
+    p.drawRoundedRect(QRectF(col.x(), col.y() + l * h, col.width(), h - 5), 3, 3);
+  }
+  if (card.DeleteVisivel()) {
+    const QRect icone = RetanguloExcluir(AOption.rect);
+    const QRect alvo(icone.center() - QPoint(15, 15), QSize(32, 32));
+    p.drawPixmap(alvo, FExcluir);
+  }
+  p.restore();
+}
+
+// ---- list view ---------------------------------------------------------------------------
+
+TORBListaMaquinas::TORBListaMaquinas(QWidget *AParent)
+    : QListView(AParent), FModelo(new TORBModeloMaquinas(this)) {
+  setModel(FModelo);
+  setItemDelegate(new TORBCardDelegate(FModelo, this));
+  setUniformItemSizes(true);
+  setResizeMode(QListView::Adjust);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::NoFocus); // typing stays in the search box
+  viewport()->setAutoFillBackground(false);
+  viewport()->setMouseTracking(true);
+  verticalScrollBar()->setSingleStep(TORBCardDelegate::AlturaItem / 3);
+}
+
+QRect TORBListaMaquinas::RetanguloLinha(int ACard) {
+  const int linha = FModelo->LinhaDoCard(ACard);
+  if (linha < 0)
+    return {};
+  executeDelayedItemsLayout();
+  return visualRect(FModelo->index(linha));
+}
+
+QRect TORBListaMaquinas::RetanguloCard(int ACard) {
+  const QRect l = RetanguloLinha(ACard);
+  return l.isEmpty() ? QRect() : TORBCardDelegate::RetanguloCard(l, FModelo->Card(ACard).DeleteVisivel());
+}
+
+QRect TORBListaMaquinas::RetanguloPirulito(int ACard) {
+  const QRect l = RetanguloLinha(ACard);
+  return l.isEmpty() ? QRect() : TORBCardDelegate::RetanguloPirulito(l, FModelo->Card(ACard).DeleteVisivel());
+}
+
+QRect TORBListaMaquinas::RetanguloExcluir(int ACard) {
+  const QRect l = RetanguloLinha(ACard);
+  return l.isEmpty() || !FModelo->Card(ACard).DeleteVisivel() ? QRect()
+                                                              : TORBCardDelegate::RetanguloExcluir(l);
+}
+
+std::pair<int, TORBCardDelegate::TZona> TORBListaMaquinas::Alvo(const QPoint &APonto) {
+  const QModelIndex i = indexAt(APonto);
+  const int c = i.isValid() ? FModelo->CardDaLinha(i.row()) : -1;
+  if (c < 0)
+    return {-1, TORBCardDelegate::TZona::Nenhuma};
+  return {c, TORBCardDelegate::Zona(visualRect(i), FModelo->Card(c).DeleteVisivel(), APonto)};
+}
+
+// Taps are the list's own: no selection, no current row, no drag.
+void TORBListaMaquinas::mousePressEvent(QMouseEvent *AEvent) {
+  FPressionado = AEvent->button() == Qt::LeftButton ? Alvo(AEvent->position().toPoint())
+                                                    : std::pair{-1, TORBCardDelegate::TZona::Nenhuma};
+  AEvent->accept();
+}
+
+void TORBListaMaquinas::mouseDoubleClickEvent(QMouseEvent *AEvent) {
+  mousePressEvent(AEvent); // a quick second tap is a tap too
+}
+
+void TORBListaMaquinas::mouseReleaseEvent(QMouseEvent *AEvent) {
+  const auto pressionado = std::exchange(FPressionado, {-1, TORBCardDelegate::TZona::Nenhuma});
+  AEvent->accept();
+  if (AEvent->button() != Qt::LeftButton || pressionado.first < 0 ||
+      Alvo(AEvent->position().toPoint()) != pressionado)
+    return;
+  switch (pressionado.second) {
+  case TORBCardDelegate::TZona::Card: emit CardClicado(pressionado.first); break;
+  case TORBCardDelegate::TZona::Pirulito: emit PirulitoClicado(pressionado.first); break;
+  case TORBCardDelegate::TZona::Excluir: emit ExcluirClicado(pressionado.first); break;
+  case TORBCardDelegate::TZona::Nenhuma: break;
+  }
+}
+
+void TORBListaMaquinas::mouseMoveEvent(QMouseEvent *AEvent) {
+  const auto zona = Alvo(AEvent->position().toPoint()).second;
+  if (zona == TORBCardDelegate::TZona::Pirulito || zona == TORBCardDelegate::TZona::Excluir)
+    viewport()->setCursor(Qt::PointingHandCursor);
+  else
+    viewport()->unsetCursor();
+  AEvent->accept();
 }

@@ -138,7 +138,7 @@ void TFormMaquinaAdicionar::RegistrarQRCode(const QString &ASerial) {
   auto *maquina = new TMaquina;
   maquina->SetSerial(serial);
   maquina->SetNome(PorIdioma("Register on the site!", "Cadastre-se no site!", "Regístrese en el sitio"));
-  maquina->Foto() = QImage(QStringLiteral(":/pictures/MAQ_PADRAO.png"));
+  maquina->SetFoto(QImage(QStringLiteral(":/pictures/MAQ_PADRAO.png")));
   try {
     DataModulePrincipal->MaquinaAdicionar(maquina); // the registry owns it from here
   } catch (const EORBError &e) {

@@ -4,7 +4,6 @@
 #include "ORBFMXMaquina.h"
 #include "ORBLanguage.h"
 #include "ORBPalette.h"
-#include "ORBRecLight.h"
 #include "UDM.h"
 #include "UFormPrincipal.h"
 
@@ -25,9 +24,9 @@ TFormMaquinaLista::TFormMaquinaLista(QWidget *AParent) : TFormBase(AParent) {
   ttimerDelete->setSingleShot(true);
   // An unused delete icon does not stay around: after a minute it is put away again.
   connect(ttimerDelete, &QTimer::timeout, this, [this] {
-    if (FItemDelete)
-      FItemDelete->SetDeleteVisivel(false);
-    FItemDelete = nullptr;
+    if (FCardDelete >= 0)
+      MostrarDelete(FCardDelete, false);
+    FCardDelete = -1;
   });
   FTimerRefresh = new QTimer(this);
   FTimerRefresh->setInterval(16);
@@ -65,6 +64,12 @@ void TFormMaquinaLista::CriarComponentes() {
   ListBox = new TORBListaMaquinas(layPrincipal);
   ListBox->setObjectName(QStringLiteral("ListBox"));
   fundo->addWidget(ListBox, 1);
+  connect(ListBox, &TORBListaMaquinas::CardClicado, this,
+          [this](int c) { MaquinaClick(ListBox->Modelo()->Card(c).Serial()); });
+  connect(ListBox, &TORBListaMaquinas::PirulitoClicado, this, &TFormMaquinaLista::PirulitoClick);
+  connect(ListBox, &TORBListaMaquinas::ExcluirClicado, this, [this] {
+    MaquinaDelete(DataModulePrincipal ? DataModulePrincipal->FindMachineBySerial(FMaqSerial) : nullptr);
+  });
   recFiltro = new TORBRect(layPrincipal);
   recFiltro->setObjectName(QStringLiteral("recFiltro"));
   recFiltro->setFixedHeight(48);
@@ -137,11 +142,10 @@ void TFormMaquinaLista::DoRefresh() {
     return;
   FTimerRefresh->stop();
   FPendentes.clear();
+  TORBModeloMaquinas *modelo = ListBox->Modelo();
   if (FListTag == DataModulePrincipal->MaquinasTag()) {
-    for (int i = 0; i < ListBox->Count(); ++i) {
-      ListBox->Item(i)->Card()->RefreshInfo();
-      Sincronizar(ListBox->Item(i));
-    }
+    for (int c = 0; c < modelo->Cards(); ++c)
+      modelo->RefreshInfo(c);
   } else {
     Reconstruir();
   }
@@ -150,35 +154,28 @@ void TFormMaquinaLista::DoRefresh() {
 }
 
 void TFormMaquinaLista::Reconstruir() {
-  FItemDelete = nullptr;
+  FCardDelete = -1;
   ttimerDelete->stop();
-  FPorSerial.clear();
-  FLinhas.clear();
-  ListBox->setUpdatesEnabled(false);
-  ListBox->Limpar();
-  const auto &maquinas = DataModulePrincipal->Maquinas();
-  FPorSerial.reserve(int(maquinas.size()));
-  for (const auto &m : maquinas) {
-    auto *item = new TORBItemMaquina(nullptr, m.get(), FEscuro);
-    ListBox->Adicionar(item);
-    FLinhas.append(TLinha());
-    Sincronizar(item);
-    LigarItem(item);
-    if (!FPorSerial.contains(item->Serial()))
-      FPorSerial.insert(item->Serial(), item);
-  }
-  ListBox->setUpdatesEnabled(true);
+  ListBox->Modelo()->Reconstruir(DataModulePrincipal->Maquinas(), FEscuro);
   FListTag = DataModulePrincipal->MaquinasTag();
 }
 
-void TFormMaquinaLista::LigarItem(TORBItemMaquina *AItem) {
-  connect(AItem->Card(), &TFMXMaquina::clicked, this, [this, AItem] { MaquinaClick(AItem->Serial()); });
-  connect(AItem->Card(), &TFMXMaquina::PirulitoCriado, this, [this, AItem](TORBPirulito *APirulito) {
-    connect(APirulito, &TORBRect::clicked, this, [this, AItem] { PirulitoClick(AItem); });
-  });
-  connect(AItem, &TORBItemMaquina::DeleteClicked, this, [this] {
-    MaquinaDelete(DataModulePrincipal ? DataModulePrincipal->FindMachineBySerial(FMaqSerial) : nullptr);
-  });
+void TFormMaquinaLista::MostrarDelete(int ACard, bool AVisivel) {
+  ListBox->Modelo()->Card(ACard).SetDeleteVisivel(AVisivel);
+  ListBox->Modelo()->Redesenhar(ACard);
+}
+
+void TFormMaquinaLista::PirulitoClick(int ACard) {
+  FMaqSerial = ListBox->Modelo()->Card(ACard).Serial();
+  if (FCardDelete >= 0 && FCardDelete != ACard)
+    MostrarDelete(FCardDelete, false);
+  const bool visivel = !ListBox->Modelo()->Card(ACard).DeleteVisivel();
+  MostrarDelete(ACard, visivel);
+  FCardDelete = visivel ? ACard : -1;
+  if (visivel)
+    ttimerDelete->start();
+  else
+    ttimerDelete->stop();
 }
 
 void TFormMaquinaLista::MaquinaClick(const QString &ASerial) {
@@ -187,22 +184,11 @@ void TFormMaquinaLista::MaquinaClick(const QString &ASerial) {
     emit CardTocado(m);
 }
 
-void TFormMaquinaLista::PirulitoClick(TORBItemMaquina *AItem) {
-  FMaqSerial = AItem->Serial();
-  if (FItemDelete && FItemDelete != AItem)
-    FItemDelete->SetDeleteVisivel(false);
-  AItem->SetDeleteVisivel(!AItem->DeleteVisivel());
-  FItemDelete = AItem->DeleteVisivel() ? AItem : nullptr;
-  if (FItemDelete)
-    ttimerDelete->start();
-  else
-    ttimerDelete->stop();
-}
-
 void TFormMaquinaLista::DoRefreshInfo(const QString &ASerial) {
-  if (!FPorSerial.contains(ASerial))
+  const int c = ListBox->Modelo()->CardPorSerial(ASerial);
+  if (c < 0)
     return; // no card for that serial
-  FPendentes.insert(ASerial);
+  FPendentes.insert(c);
   if (!FTimerRefresh->isActive())
     FTimerRefresh->start();
 }
@@ -211,44 +197,27 @@ void TFormMaquinaLista::FlushRefreshInfo() {
   FTimerRefresh->stop();
   if (FPendentes.isEmpty())
     return;
-  const QSet<QString> pendentes = std::exchange(FPendentes, {});
+  const QSet<int> pendentes = std::exchange(FPendentes, {});
   // Records may have been replaced since the cards were built: never touch a stale one.
   if (!DataModulePrincipal || FListTag != DataModulePrincipal->MaquinasTag()) {
     DoRefresh();
     return;
   }
-  for (const QString &serial : pendentes)
-    if (TORBItemMaquina *item = FPorSerial.value(serial)) {
-      item->Card()->RefreshInfo();
-      Sincronizar(item);
-    }
+  for (int c : pendentes)
+    ListBox->Modelo()->RefreshInfo(c);
   if (FNomeFiltro != QLatin1String("ALL"))
     AplicarFiltro();
 }
 
 void TFormMaquinaLista::DoRefreshFoto(const QString &ASerial) {
-  TORBItemMaquina *item = FPorSerial.value(ASerial);
-  if (!item || !DataModulePrincipal || FListTag != DataModulePrincipal->MaquinasTag())
+  const int c = ListBox->Modelo()->CardPorSerial(ASerial);
+  if (c < 0 || !DataModulePrincipal || FListTag != DataModulePrincipal->MaquinasTag())
     return;
-  item->Card()->RefreshFoto();
+  ListBox->Modelo()->RefreshFoto(c);
 }
 
 void TFormMaquinaLista::DoPaintPirulito() {
-  for (int i = 0; i < ListBox->Count(); ++i) {
-    TFMXMaquina *card = ListBox->Item(i)->Card();
-    card->SetEscuro(FEscuro); // for a column made later
-    if (!card->TemPirulito())
-      continue;
-    TORBPirulito *col = card->Pirulito();
-    for (int l = 0; l < 3; ++l) {
-      TRecLight *lamp = col->Lampada(TORBLampada(l));
-      if (lamp->FillColor() == ORBLampadaOff(TORBLampada(l), !FEscuro))
-        lamp->SetFillColor(ORBLampadaOff(TORBLampada(l), FEscuro));
-      // The stored off colour follows the scheme too: the list is built before the scheme is
-      // applied at start, and a lamp switched off later must not show the other scheme.
-      lamp->ColorOff = ORBLampadaOff(TORBLampada(l), FEscuro);
-    }
-  }
+  ListBox->Modelo()->PintarPirulitos(FEscuro);
 }
 
 // ---- filter and search -------------------------------------------------------------------
@@ -269,27 +238,25 @@ void TFormMaquinaLista::PesquisarMaquina(const QString &) {
   AplicarFiltro();
 }
 
-void TFormMaquinaLista::Sincronizar(TORBItemMaquina *AItem) {
-  TLinha &l = FLinhas[AItem->Indice()];
-  l.NomeMaiusculo = AItem->Card()->NomeMaiusculo();
-  l.Status = AItem->Card()->Status();
+void TFormMaquinaLista::AplicarFiltro() {
+  ListBox->Modelo()->Filtrar(FNomeFiltro, QLocale().toUpper(edtPesquisar->text()));
 }
 
-void TFormMaquinaLista::AplicarFiltro() {
-  const QString s = QLocale().toUpper(edtPesquisar->text());
-  const bool todos = FNomeFiltro == QLatin1String("ALL");
-  for (int i = 0; i < FLinhas.size(); ++i) {
-    const TLinha &l = FLinhas[i];
-    const bool status = todos || l.Status == FNomeFiltro;
-    ListBox->SetPassa(i, status && (s.isEmpty() || l.NomeMaiusculo.contains(s)));
-  }
-  ListBox->Reorganizar();
+const TFMXMaquina *TFormMaquinaLista::CardPorSerial(const QString &ASerial) const {
+  const int c = IndiceCard(ASerial);
+  return c < 0 ? nullptr : &ListBox->Modelo()->Card(c);
+}
+
+int TFormMaquinaLista::IndiceCard(const QString &ASerial) const {
+  return ListBox->Modelo()->CardPorSerial(ASerial);
 }
 
 QStringList TFormMaquinaLista::SeriaisVisiveis() const {
+  const TORBModeloMaquinas *modelo = ListBox->Modelo();
   QStringList r;
-  for (TORBItemMaquina *item : ListBox->ItensVisiveis())
-    r.append(item->Serial());
+  r.reserve(modelo->rowCount());
+  for (int i = 0; i < modelo->rowCount(); ++i)
+    r.append(modelo->Card(modelo->CardDaLinha(i)).Serial());
   return r;
 }
 

@@ -5,15 +5,14 @@
 #include "IORBScreens.h"
 #include "UFormBase.h"
 
-#include <QHash>
 #include <QSet>
 
 class QLabel;
 class QLineEdit;
 class QTimer;
 class QToolButton;
+class TFMXMaquina;
 class TMaquina;
-class TORBItemMaquina;
 class TORBListaMaquinas;
 
 class TFormMaquinaLista : public TFormBase, public IORBMachineListScreen {
@@ -37,7 +36,9 @@ public:
   // Makes the next DoRefresh rebuild every card (as after a change of the registry).
   void Invalidar() { FListTag = -1; }
 
-  TORBItemMaquina *ItemPorSerial(const QString &ASerial) const { return FPorSerial.value(ASerial); }
+  // The card of a serial (null when there is none), and its index in the list box's model.
+  const TFMXMaquina *CardPorSerial(const QString &ASerial) const;
+  int IndiceCard(const QString &ASerial) const;
   QStringList SeriaisVisiveis() const; // the rows the filter shows, in list order
   int ListTag() const { return FListTag; }
 
@@ -55,7 +56,7 @@ public:
   QTimer *ttimerDelete;
 
 signals:
-  // A card was tapped: the main window opens this machine's dashboard.
+  // A card was tapped: open this machine (its dashboard, once that screen exists).
   void CardTocado(TMaquina *AMaquina);
 
 protected:
@@ -66,23 +67,14 @@ private:
   void Reconstruir();
   void AplicarFiltro();
   void ColorirFiltros();
-  void LigarItem(TORBItemMaquina *AItem);
-  void PirulitoClick(TORBItemMaquina *AItem);
-  void Sincronizar(TORBItemMaquina *AItem);
-
-  // What the filter reads of each row, in list order.
-  struct TLinha {
-    QString NomeMaiusculo;
-    QString Status;
-  };
-  QVector<TLinha> FLinhas;
+  void PirulitoClick(int ACard);
+  void MostrarDelete(int ACard, bool AVisivel);
 
   bool FEscuro = false;
-  int FListTag = -1;  // MaquinasTag when the cards were last built
-  QString FMaqSerial; // machine selected for deletion
-  TORBItemMaquina *FItemDelete = nullptr;
-  QHash<QString, TORBItemMaquina *> FPorSerial;
-  QSet<QString> FPendentes;
+  int FListTag = -1;    // MaquinasTag when the cards were last built
+  QString FMaqSerial;   // machine selected for deletion
+  int FCardDelete = -1; // the card showing its delete icon
+  QSet<int> FPendentes; // cards marked by the dispatch, applied on the next frame
   QTimer *FTimerRefresh;
   QLabel *FLabelAll = nullptr;
 };

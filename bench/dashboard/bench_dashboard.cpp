@@ -1,7 +1,7 @@
 // The dashboard container, offscreen: routing values without painting into a 60-item layout
 // (against storing the same values in a hash, the dispatch's own step), building layouts
-// (against the 6-item default layout), and a burst of 1 000 values into a shown dashboard:
-// paints per widget per 16 ms frame and the longest event-loop stall.
+// (against the 6-item default layout; alone, and until the first paint), and a burst of 1 000 values into a
+// shown dashboard: paints per widget per 16 ms frame and the longest event-loop stall.
 #include "CloudSimContent.h"
 #include "ORBDashBoardContainner.h"
 #include "ORBDesenho.h"
@@ -97,6 +97,8 @@ void BM_Routing60(benchmark::State &AState) {
   QApplication::processEvents(); // let the pacing timer drop its requests
 }
 
+// AState.range(0) == 1: the time runs on until the rebuilt dashboard has been laid out and
+// painted once (the next paint pass of its window).
 void Build(benchmark::State &AState, const QString &ALayout) {
   if (!ORBTopicos::LayoutValido(ALayout))
     AState.SkipWithError("layout does not build");
@@ -104,11 +106,20 @@ void Build(benchmark::State &AState, const QString &ALayout) {
   c.resize(420, 760);
   c.show();
   Esperar(50);
+  const bool pintar = AState.range(0) == 1;
   for (auto _ : AState) {
+    const quint64 passes = ORBQuadro::Passes(&c);
     c.DefinirEstrutura(ALayout);
-    AState.PauseTiming();
-    QApplication::processEvents(); // layout and paint happen between builds, not measured
-    AState.ResumeTiming();
+    if (pintar) {
+      QElapsedTimer limite;
+      limite.start();
+      while (ORBQuadro::Passes(&c) == passes && limite.elapsed() < 500)
+        QApplication::processEvents();
+    } else {
+      AState.PauseTiming();
+      QApplication::processEvents(); // layout and paint happen between builds, not measured
+      AState.ResumeTiming();
+    }
   }
   AState.counters["groups"] = c.Grupos().size();
 }
@@ -129,48 +140,56 @@ void BM_BuildSynthetic60(benchmark::State &AState) {
   Build(AState, Layout60());
 }
 
-// Counts paints per widget with their times.
+// Records every paint with the pacing's pass it belongs to, and when each pass started.
 class TPinturas : public QObject {
 public:
-  QElapsedTimer Relogio;
-  std::map<QObject *, std::vector<qint64>> Vezes;
+  const QWidget *Janela = nullptr;
+  std::map<QObject *, std::vector<quint64>> Passes; // per widget: the passes it painted in
+  std::map<quint64, qint64> Inicios;                // pass -> start (ns)
+  // One value row watched: from a value's arrival to the row's next paint.
+  const QObject *Vigiado = nullptr;
+  qint64 Chegada = -1;
+  std::vector<double> Atrasos; // ms
+  void Chegou(const QString &AKey) {
+    if (AKey == QLatin1String("K4") && Chegada < 0)
+      Chegada = ORBQuadro::RelogioNs();
+  }
   bool eventFilter(QObject *AObj, QEvent *AEvent) override {
-    if (AEvent->type() == QEvent::Paint)
-      Vezes[AObj].push_back(Relogio.nsecsElapsed());
+    if (AEvent->type() != QEvent::Paint)
+      return false;
+    if (AObj == Vigiado && Chegada >= 0) {
+      Atrasos.push_back((ORBQuadro::RelogioNs() - Chegada) / 1e6);
+      Chegada = -1;
+    }
+    const quint64 passe = ORBQuadro::Passes(Janela);
+    Passes[AObj].push_back(passe);
+    Inicios.emplace(passe, ORBQuadro::InicioUltimoPasso(Janela));
     return false;
   }
-  void Detalhe() const {
-    std::map<QString, int> porClasse;
-    for (const auto &[obj, t] : Vezes) {
-      int pior = 0;
-      for (size_t a = 0, b = 0; b < t.size(); ++b) {
-        while (t[b] - t[a] >= 16'000'000)
-          ++a;
-        pior = std::max(pior, int(b - a + 1));
-      }
-      QString nome = QString::fromLatin1(obj->metaObject()->className()) + "/" + obj->objectName();
-      if (obj->parent())
-        nome += " in " + QString::fromLatin1(obj->parent()->metaObject()->className());
-      porClasse[nome] = std::max(porClasse[nome], pior);
-      porClasse[nome + " total"] += int(t.size());
-    }
-    for (const auto &[k, v] : porClasse)
-      fprintf(stderr, "%s: %d\n", qPrintable(k), v);
-  }
-  // The most paints of one widget inside any 16 ms window, and that widget's class.
-  std::pair<int, QString> PiorJanela() const {
+  // The most paints of one widget in one pass, and that widget's class.
+  std::pair<int, QString> PiorPasse() const {
     int pior = 0;
     QString classe;
-    for (const auto &[obj, t] : Vezes)
-      for (size_t a = 0, b = 0; b < t.size(); ++b) {
-        while (t[b] - t[a] >= 16'000'000)
-          ++a;
-        if (int(b - a + 1) > pior) {
-          pior = int(b - a + 1);
+    for (const auto &[obj, p] : Passes) {
+      std::map<quint64, int> n;
+      for (quint64 x : p)
+        if (++n[x] > pior) {
+          pior = n[x];
           classe = QString::fromLatin1(obj->metaObject()->className());
         }
-      }
+    }
     return {pior, classe};
+  }
+  // The shortest time between the starts of two passes (ms).
+  double MenorQuadro() const {
+    double menor = 1e9;
+    qint64 anterior = -1;
+    for (const auto &[passe, inicio] : Inicios) {
+      if (anterior >= 0)
+        menor = std::min(menor, (inicio - anterior) / 1e6);
+      anterior = inicio;
+    }
+    return menor;
   }
 };
 
@@ -188,13 +207,17 @@ void BM_Burst1000(benchmark::State &AState) {
   const TValores valores(60);
   TPinturas pinturas;
   double pior = 0;
-  int piorJanela = 0;
+  int piorPasse = 0;
+  double menorQuadro = 1e9;
   QString piorClasse;
   size_t widgets = 0;
   std::vector<double> intervalos;
   for (auto _ : AState) {
-    pinturas.Vezes.clear();
-    pinturas.Relogio.start();
+    pinturas.Passes.clear();
+    pinturas.Inicios.clear();
+    pinturas.Janela = &c;
+    pinturas.Vigiado = dynamic_cast<QObject *>(c.Controles().value(QStringLiteral("K4")).begin().value());
+    pinturas.Chegada = -1;
     qApp->installEventFilter(&pinturas);
     QElapsedTimer total, passo;
     QTimer relogio; // a 1 ms tick: the gap between two ticks is the loop's stall
@@ -212,13 +235,19 @@ void BM_Burst1000(benchmark::State &AState) {
       if (tick++ == 0 && !espalhado && enviados < 1000) {
         for (; enviados < 1000; ++enviados) {
           const auto &[k, v] = valores.Lista[enviados % valores.Lista.size()];
+          pinturas.Chegou(k);
           c.SetValue(k, v);
         }
       } else if (espalhado) {
         for (int n = 0; n < 10 && enviados < 1000; ++n, ++enviados) {
           const auto &[k, v] = valores.Lista[enviados % valores.Lista.size()];
           QMetaObject::invokeMethod(
-              &c, [&c, k, v] { c.SetValue(k, v); }, Qt::QueuedConnection);
+              &c,
+              [&c, &pinturas, k, v] {
+                pinturas.Chegou(k);
+                c.SetValue(k, v);
+              },
+              Qt::QueuedConnection);
         }
       }
     });
@@ -228,23 +257,28 @@ void BM_Burst1000(benchmark::State &AState) {
       QApplication::processEvents(QEventLoop::AllEvents, 5);
     relogio.stop();
     qApp->removeEventFilter(&pinturas);
-    if (qEnvironmentVariableIsSet("ORB_BENCH_DETALHE"))
-      pinturas.Detalhe();
-    const auto [n, classe] = pinturas.PiorJanela();
-    if (n > piorJanela) {
-      piorJanela = n;
+    const auto [n, classe] = pinturas.PiorPasse();
+    if (n > piorPasse) {
+      piorPasse = n;
       piorClasse = classe;
     }
-    widgets = pinturas.Vezes.size();
+    menorQuadro = std::min(menorQuadro, pinturas.MenorQuadro());
+    widgets = pinturas.Passes.size();
   }
   // The worst gap is at the mercy of the machine's other load; the 99th percentile is steadier.
   std::sort(intervalos.begin(), intervalos.end());
   AState.counters["max_stall_ms"] = pior;
   AState.counters["p99_gap_ms"] = intervalos.empty() ? 0 : intervalos[intervalos.size() * 99 / 100];
-  AState.counters["max_paints_per_16ms"] = piorJanela;
+  // A widget paints at most once per pass, and passes start at least a frame apart.
+  AState.counters["max_paints_per_pass"] = piorPasse;
+  AState.counters["min_frame_ms"] = menorQuadro < 1e9 ? menorQuadro : 0;
+  // From a value's arrival to its row's paint.
+  auto &atrasos = pinturas.Atrasos;
+  std::sort(atrasos.begin(), atrasos.end());
+  AState.counters["p99_value_to_paint_ms"] = atrasos.empty() ? 0 : atrasos[atrasos.size() * 99 / 100];
   AState.counters["widgets_painted"] = double(widgets);
   AState.counters["passes"] = double(ORBQuadro::Passes(&c));
-  if (piorJanela > 1)
+  if (piorPasse > 1)
     AState.SetLabel(("worst: " + piorClasse).toStdString());
 }
 
@@ -276,9 +310,9 @@ void BM_PaintGroups(benchmark::State &AState) {
 BENCHMARK(BM_PaintGroups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineHashStore);
 BENCHMARK(BM_Routing60);
-BENCHMARK(BM_BuildDefault)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildLargestSimulator)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildSynthetic60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildDefault)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildLargestSimulator)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildSynthetic60)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Burst1000)->ArgsProduct({{2, 0, 1}, {760, 4000}})->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv) {

@@ -59,6 +59,11 @@ void TChartBar::SetPeriodo(const QDateTime &ADataIni, const QDateTime &ADataFim)
   FDataFim = ADataFim;
 }
 
+void TChartBar::SetCemPorCento(bool AValue) {
+  FCemPorCento = AValue;
+  update();
+}
+
 QString TChartBar::GetSubTitle() const {
   return ORBChartDesenho::SubTituloPeriodo(FDataIni, FDataFim);
 }
@@ -151,12 +156,24 @@ void TChartBar::Pintar(QPainter &APainter, const QRectF &ARect) const {
     seg.Color = v.Color;
   }
 
+  // Stacked as they are: each bar's length is its sum against the largest one.
+  QList<double> somas(n, 0);
+  double maior = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    for (const TChartBarValue &v : segmentos[i])
+      somas[i] += v.Value; // only values above 0 were added
+    if (std::isfinite(somas[i]))
+      maior = qMax(maior, somas[i]);
+  }
+
   APainter.save();
   APainter.setFont(f);
   const qreal espessura = qMax<qreal>(1, alturaFaixa * KEspessura);
   for (qsizetype i = 0; i < n; ++i) {
     const qreal meio = area.top() + alturaFaixa * (i + 0.5);
-    TChartBar::PintarBarra(APainter, QRectF(barras.left(), meio - espessura / 2, barras.width(), espessura),
+    const qreal comprimento =
+        FCemPorCento ? barras.width() : (maior > 0 ? barras.width() * qMin(1.0, somas[i] / maior) : 0);
+    TChartBar::PintarBarra(APainter, QRectF(barras.left(), meio - espessura / 2, comprimento, espessura),
                            segmentos[i]);
     if (i % cadaRotulo == 0 && wRotulo > 0) {
       APainter.setPen(QColor::fromRgba(ORBCor(TORBCor::ChartEixoBarra, Escuro())));

@@ -44,9 +44,15 @@ public:
   static void PintarBarra(QPainter &APainter, const QRectF &ARect, const QList<TChartBarValue> &ASegmentos,
                           bool ARotulos = false);
 
+  // Each bar as shares of its own sum (true, the default), or stacked as they are, the bar
+  // with the largest sum spanning the width (the history's state bars per slot).
+  bool CemPorCento() const { return FCemPorCento; }
+  void SetCemPorCento(bool AValue);
+
   void Pintar(QPainter &APainter, const QRectF &ARect) const override;
 
 private:
+  bool FCemPorCento = true;
   QList<TChartBarValue> FValues;
   QStringList FChaves;
   QStringList FSeries;

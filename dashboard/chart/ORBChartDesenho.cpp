@@ -224,7 +224,8 @@ void TEixos::Pintar(QPainter &APainter, const QList<TRotulo> &AOutros, QRgb ATex
 }
 
 void TReducao::Adicionar(const QPointF &APonto) {
-  const int coluna = static_cast<int>(std::floor(APonto.x()));
+  const int coluna =
+      static_cast<int>(qBound(-1e6, std::floor(APonto.x()), 1e6)); // far off the plot: one column
   if (FAberta && coluna == FNumero) {
     FAtual.Topo = qMin(FAtual.Topo, APonto.y());
     FAtual.Fundo = qMax(FAtual.Fundo, APonto.y());

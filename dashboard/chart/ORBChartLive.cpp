@@ -181,7 +181,7 @@ void TChartLive::Pintar(QPainter &APainter, const QRectF &ARect) const {
       if (p.Monotonico < inicio || !std::isfinite(p.Value))
         continue;
       const qreal q = tempo(p.Monotonico);
-      const qint64 c = static_cast<qint64>(std::floor(q / largura));
+      const qint64 c = static_cast<qint64>(qBound(-1e6, std::floor(q / largura), 1e6));
       if (aberta && c == coluna) {
         cMenor = qMin(cMenor, p.Value);
         cMaior = qMax(cMaior, p.Value);

@@ -3,12 +3,15 @@
 #include "ORBChartDesenho.h"
 #include "ORBPalette.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
 
 namespace {
 constexpr qreal KMargem = 6;
-constexpr qreal KMoldura = 4; // the ring around the pie
+constexpr qreal KMoldura = 4;         // the ring around the pie
+constexpr qreal KDistanciaRotulo = 8; // between the ring and a slice's label
+constexpr double KMenorRotulo = 0.02; // slices under 2 % get no label (they would pile up)
 } // namespace
 
 TChartPizza::TChartPizza(bool AEscuro, QWidget *AParent) : TChartBase(AEscuro, AParent) {}
@@ -33,6 +36,11 @@ bool TChartPizza::FromString(const QString &AValue, QString *AErro) {
 void TChartPizza::SetPeriodo(const QDateTime &ADataIni, const QDateTime &ADataFim) {
   FDataIni = ADataIni;
   FDataFim = ADataFim;
+}
+
+void TChartPizza::SetRotulos(bool AValue) {
+  FRotulos = AValue;
+  update();
 }
 
 QString TChartPizza::GetSubTitle() const {
@@ -74,8 +82,25 @@ void TChartPizza::Pintar(QPainter &APainter, const QRectF &ARect) const {
   for (const TChartPizzaValue &v : FValues)
     if (v.Value > 0 && std::isfinite(v.Value))
       total += v.Value;
-  const qreal lado = qMin(area.width(), area.height()) - 2 * KMoldura;
-  if (!(total > 0) || !std::isfinite(total) || lado <= 0)
+  if (!(total > 0) || !std::isfinite(total))
+    return;
+  // Labels take room around the disc: their width on both sides, a line above and below.
+  const QFont fonte = ORBChartDesenho::Fonte(11);
+  const QFontMetricsF fm(fonte);
+  const auto rotulo = [&](const TChartPizzaValue &v) {
+    return v.Name + QLatin1Char(' ') + QString::number(std::lround(v.Value / total * 100)) + QLatin1Char('%');
+  };
+  qreal folgaX = 0, folgaY = 0;
+  if (FRotulos) {
+    for (const TChartPizzaValue &v : FValues)
+      if (v.Value > 0 && std::isfinite(v.Value))
+        folgaX = qMax(folgaX, fm.horizontalAdvance(rotulo(v)) + KDistanciaRotulo);
+    folgaY = fm.height() + KDistanciaRotulo;
+  }
+  qreal lado = qMin(area.width() - 2 * folgaX, area.height() - 2 * folgaY) - 2 * KMoldura;
+  if (FRotulos)
+    lado = qMax(lado, qMin(area.width(), area.height()) * 0.4); // long names may be cut, the pie stays
+  if (lado <= 0)
     return;
   const QRectF disco(area.center().x() - lado / 2, area.center().y() - lado / 2, lado, lado);
 
@@ -96,6 +121,27 @@ void TChartPizza::Pintar(QPainter &APainter, const QRectF &ARect) const {
     else if (fim != inicio)
       APainter.drawPie(disco, inicio, fim - inicio);
     inicio = fim;
+  }
+  if (FRotulos) {
+    APainter.setFont(fonte);
+    APainter.setPen(QColor::fromRgba(ORBCor(TORBCor::ChartLegenda, Escuro())));
+    acumulado = 0;
+    for (const TChartPizzaValue &v : FValues) {
+      if (!(v.Value > 0) || !std::isfinite(v.Value))
+        continue;
+      const double meio = (acumulado + v.Value / 2) / total; // share of the turn, from twelve
+      acumulado += v.Value;
+      if (v.Value / total < KMenorRotulo)
+        continue;
+      const double a = (meio * 360 - 90) * M_PI / 180;
+      const qreal r = lado / 2 + KMoldura + KDistanciaRotulo / 2;
+      const QPointF p(disco.center().x() + r * std::cos(a), disco.center().y() + r * std::sin(a));
+      const QString t = rotulo(v);
+      const qreal w = fm.horizontalAdvance(t);
+      const qreal x = std::cos(a) >= 0 ? p.x() : p.x() - w;
+      const qreal y = p.y() - fm.height() / 2 + std::sin(a) * fm.height() / 2;
+      APainter.drawText(QRectF(x, y, w + 1, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, t);
+    }
   }
   // The frame ring, lit from the top left.
   QLinearGradient g(disco.topLeft(), disco.bottomRight());

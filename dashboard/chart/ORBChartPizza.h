@@ -32,9 +32,14 @@ public:
   // STOP SETUP yellow, POWER OFF light grey, anything else the value colour.
   static QRgb CorEstado(const QString &ANome, bool AEscuro = false);
 
+  // Labels "NAME 60%" beside the slices (the history's pie); off by default.
+  bool Rotulos() const { return FRotulos; }
+  void SetRotulos(bool AValue);
+
   void Pintar(QPainter &APainter, const QRectF &ARect) const override;
 
 private:
+  bool FRotulos = false;
   QList<TChartPizzaValue> FValues;
   QDateTime FDataIni;
   QDateTime FDataFim;

@@ -119,6 +119,7 @@ private slots:
   void BarrasProporcoes();
   void BarraDeUmaLinha();
   void BarrasTexto();
+  void BarrasEmpilhadasComoSao();
   void LinhaTexto();
   void LinhaTempo_data();
   void LinhaTempo();
@@ -332,6 +333,16 @@ void TstChartKit::PizzaTexto() {
   const QRect direita(200, 0, 100, 150);
   QCOMPARE(Contar(sem.copy(direita), ORBCor(TORBCor::EstadoParado)), 0);
   QVERIFY(Contar(com.copy(direita), ORBCor(TORBCor::EstadoParado)) >= 64); // its 10 x 10 square
+
+  // Labels beside the slices ("ACTIVE 50%"), only when asked for.
+  p.SetShowLegend(false);
+  const QRgb texto = ORBCor(TORBCor::ChartLegenda);
+  const auto ladosDoDisco = [&](const QImage &AImg) { // the label columns, clear of the ring
+    return ContarPerto(AImg.copy(0, 0, 70, 150), texto) + ContarPerto(AImg.copy(230, 0, 70, 150), texto);
+  };
+  QCOMPARE(ladosDoDisco(p.Renderizar(QSize(300, 150))), 0);
+  p.SetRotulos(true);
+  QVERIFY(ladosDoDisco(p.Renderizar(QSize(300, 150))) > 20);
 }
 
 // ---- Bars ----------------------------------------------------------------------------
@@ -404,6 +415,28 @@ void TstChartKit::BarrasTexto() {
   const QImage img = escuro.Renderizar(QSize(300, 40));
   QVERIFY(ContarPerto(img.copy(0, 0, 80, 40), ORBCor(TORBCor::ChartEixoBarra, true)) > 10);
   QCOMPARE(ContarPerto(img.copy(0, 0, 80, 40), ORBCor(TORBCor::ChartEixoBarra, false)), 0);
+}
+
+void TstChartKit::BarrasEmpilhadasComoSao() {
+  // Stacked as they are: a bar with half the sum of the longest is half as long; in 100 %
+  // mode both span the width.
+  TChartBar b;
+  b.SetValues({{QStringLiteral("ACTIVE"), QStringLiteral("K1"), 6, 0xFF00FF00},
+               {QStringLiteral("STOP"), QStringLiteral("K1"), 4, 0xFFFF0000},
+               {QStringLiteral("ACTIVE"), QStringLiteral("K2"), 5, 0xFF00FF00}});
+  const auto comprimento = [&](const QImage &AImg, int AY) {
+    int n = 0;
+    for (int x = 0; x < AImg.width(); ++x)
+      n += AImg.pixel(x, AY) == 0xFF00FF00u || AImg.pixel(x, AY) == 0xFFFF0000u;
+    return n;
+  };
+  const QImage cem = b.Renderizar(QSize(400, 100));
+  QVERIFY(std::abs(comprimento(cem, 29) - comprimento(cem, 71)) <= 2);
+  b.SetCemPorCento(false);
+  const QImage absoluto = b.Renderizar(QSize(400, 100));
+  const int k1 = comprimento(absoluto, 29), k2 = comprimento(absoluto, 71);
+  QVERIFY2(k1 > 300 && std::abs(k2 * 2 - k1) <= 3, qPrintable(QStringLiteral("%1 %2").arg(k1).arg(k2)));
+  QVERIFY(std::abs(Parcelas(absoluto, 29, {0xFF00FF00u, 0xFFFF0000u}).value(0xFF00FF00u) - 0.6) < 0.01);
 }
 
 // ---- Line ----------------------------------------------------------------------------

@@ -245,7 +245,11 @@ private slots:
     FJanela->IrParaMaquinaLista();
     auto *lista = qobject_cast<TFormMaquinaLista *>(FJanela->tbcPrincipal->ActualForm());
     QVERIFY(lista);
-    Tocar(lista->ItemPorSerial(serial)->Card());
+    // A tap on the card's body, through the window.
+    const QRect card = lista->ListBox->RetanguloCard(lista->IndiceCard(serial));
+    QVERIFY(!card.isEmpty());
+    QTest::mouseClick(FJanela->windowHandle(), Qt::LeftButton, {},
+                      lista->ListBox->viewport()->mapTo(FJanela, QPoint(card.left() + 60, card.center().y())));
     QVERIFY(Dash());
     QCOMPARE(FJanela->tbcPrincipal->ActualForm(), Dash());
     QCOMPARE(FJanela->CurrentDashboard(), static_cast<IORBDashboardScreen *>(Dash()));

@@ -16,7 +16,7 @@ class TstLiveFeed : public QObject {
   TMaquina *Add(const QString &ASerial) {
     auto *m = new TMaquina;
     m->SetSerial(ASerial);
-    m->Foto() = QImage(QStringLiteral(":/pictures/MAQ_PADRAO.png"));
+    m->SetFoto(QImage(QStringLiteral(":/pictures/MAQ_PADRAO.png")));
     DM->MaquinaAdicionar(m);
     return m;
   }

@@ -158,7 +158,7 @@ void TstDashContainer::Constroi() {
     QTEST(Registro(c), "registro");
     // Every group is a widget of the scroll box, and every registered widget is one of them.
     for (TBaseDesenho *g : c.Grupos())
-      QVERIFY(c.Containner()->widget()->isAncestorOf(g));
+      QVERIFY(c.Conteudo()->isAncestorOf(g));
     QCOMPARE(c.Grupos().size(), c.GruposEmOrdem().size());
     for (auto it = c.Controles().cbegin(); it != c.Controles().cend(); ++it)
       for (IDashBoardListener *l : *it) {
@@ -276,7 +276,7 @@ void TstDashContainer::Falhas() {
   QVERIFY(!c.Controles().contains("OLD"));
   QVERIFY(c.SetValue("NOME", "still"));
   for (TBaseDesenho *g : c.GruposEmOrdem())
-    QVERIFY(c.Containner()->widget()->isAncestorOf(g));
+    QVERIFY(c.Conteudo()->isAncestorOf(g));
 }
 
 void TstDashContainer::ReconstroiDoZero() {
@@ -284,11 +284,11 @@ void TstDashContainer::ReconstroiDoZero() {
   c.DefinirEstrutura("A;K1;T;5|P;F;F;1");
   c.Header()->SetNome("Lathe");
   QPointer<QWidget> antigo = c.Grupos().value("V:A");
-  QPointer<QScrollArea> caixa = c.Containner();
+  QPointer<QWidget> conteudo = c.Conteudo();
   QVERIFY(antigo);
   c.DefinirEstrutura("B;K2;U;5");
-  QVERIFY(!antigo); // freed with the old scroll box
-  QVERIFY(!caixa);
+  QVERIFY(!antigo); // freed with the old content
+  QVERIFY(!conteudo);
   QCOMPARE(Estrutura(c), QStringList{"V:B[v:U]"});
   QCOMPARE(Registro(c), QStringList{"K2=V:B"});
   QVERIFY(!c.SetValue("K1", "1"));

@@ -72,6 +72,7 @@ private slots:
   void FotoGrandeReduzida();
   void Alarmes();
   void Icones();
+  void CoresDoEsquema();
 };
 
 void TstDashWidgets::Formatar_data() {
@@ -461,6 +462,26 @@ void TstDashWidgets::Icones() {
   }
   QVERIFY_THROWS_EXCEPTION(EORBError,
                            TGrupoPotenciometroDesenho::TDashBoardPotenciometroBase(nullptr, false, "POT_4"));
+}
+
+// Each scheme paints its own colours: panel, value row, progress frame, dial ring.
+void TstDashWidgets::CoresDoEsquema() {
+  for (bool escuro : {false, true}) {
+    TGrupoValoresDesenho grupo(nullptr, escuro);
+    grupo.resize(300, 10);
+    auto *row = grupo.CreateItem("Peças", "K", "");
+    TProgressBarDesenho::CreateItem(&grupo, "Carga", "C");
+    const QImage img = Pintar(grupo);
+    QCOMPARE(img.pixel(grupo.width() - 4, 4), ORBCor(TORBCor::GrupoFundo, escuro));
+    const QRect r = row->geometry();
+    QCOMPARE(img.pixel(r.left() + 3, r.bottom() - 3), ORBCor(TORBCor::ValorFundo, escuro));
+    auto *barra = static_cast<TProgressBarDesenho::TItem *>(grupo.Itens().at(1));
+    const QPointF meio = barra->Moldura().center() + barra->pos();
+    QCOMPARE(img.pixel(meio.toPoint()), ORBCor(TORBCor::ProgressoMoldura, escuro));
+    TGrupoPotenciometroDesenho::TPotTexto dial(nullptr, escuro);
+    dial.resize(100, 100);
+    QCOMPARE(Pintar(dial).pixel(50, 6), ORBCor(TORBCor::DialAnel, escuro)); // top of the ring
+  }
 }
 
 QTEST_MAIN(TstDashWidgets)

@@ -1,8 +1,22 @@
-// The machine record: layout kind, status numbers, alarm lines, clearing and loading a row.
+// The machine record: layout kind, status numbers, alarm lines, clearing and loading a row,
+// and the photos machines share.
 #include "ORBMemTable.h"
 #include "UClasseMaquina.h"
 
+#include <QBuffer>
 #include <QTest>
+
+namespace {
+QByteArray Png(QColor ACor, QSize ATam = QSize(6, 4)) {
+  QImage img(ATam, QImage::Format_ARGB32);
+  img.fill(ACor);
+  QByteArray b;
+  QBuffer buf(&b);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  return b;
+}
+} // namespace
 
 class TstMaquina : public QObject {
   Q_OBJECT
@@ -79,7 +93,7 @@ private slots:
     m.AlarmeAdicionar("a");
     m.Dados().insert("k", "v");
     m.SetStatus(TMaquinaStatus::Active);
-    m.Foto() = QImage(2, 2, QImage::Format_ARGB32);
+    m.SetFoto(QImage(2, 2, QImage::Format_ARGB32));
     m.Clear();
     QVERIFY(m.Serial().isEmpty() && m.Nome().isEmpty() && m.Dados().isEmpty() && m.Foto().isNull());
     QCOMPARE(m.Status(), TMaquinaStatus::Offline);
@@ -104,7 +118,7 @@ private slots:
     m.SetModeloNome("kept");
     QImage foto(3, 3, QImage::Format_ARGB32);
     foto.fill(Qt::red);
-    m.Foto() = foto;
+    m.SetFoto(foto);
     m.LoadFromDataSet(&t);
     QCOMPARE(m.Serial(), QStringLiteral("S9"));
     QCOMPARE(m.Nome(), QStringLiteral("Nine"));
@@ -112,6 +126,72 @@ private slots:
     QCOMPARE(m.Foto().pixelColor(1, 1), QColor(Qt::red));
     m.LoadFromDataSet(nullptr); // no table: nothing happens
     QCOMPARE(m.Serial(), QStringLiteral("S9"));
+  }
+
+  // Which bytes make a photo, by the check asked for: a picture whose header reads but whose
+  // body is cut passes the header check (it is then an empty picture when shown) and fails
+  // the full one.
+  void photoFromBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("cabecalho");
+    QTest::addColumn<bool>("completa");
+    QTest::addColumn<QColor>("pixel"); // invalid: the picture does not decode
+    const QByteArray png = Png(Qt::blue);
+    QTest::newRow("png") << png << true << true << QColor(Qt::blue);
+    QTest::newRow("cut png") << png.left(png.size() / 2) << true << false << QColor();
+    QTest::newRow("not a picture") << QByteArray("not a picture") << false << false << QColor();
+    QTest::newRow("empty") << QByteArray() << false << false << QColor();
+  }
+  void photoFromBytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, cabecalho);
+    QFETCH(bool, completa);
+    QFETCH(QColor, pixel);
+    const TORBFoto::TPtr c = TORBFoto::DeBytes(bytes, TORBFoto::TVerificacao::Cabecalho);
+    QCOMPARE(bool(c), cabecalho);
+    QCOMPARE(bool(TORBFoto::DeBytes(bytes, TORBFoto::TVerificacao::Completa)), completa);
+    if (!c)
+      return;
+    QCOMPARE(c->Bytes(), bytes); // stored as read
+    QCOMPARE(c->Decodificar().isNull(), !pixel.isValid());
+    QCOMPARE(c->Imagem().isNull(), !pixel.isValid());
+    if (pixel.isValid())
+      QCOMPARE(c->Imagem().pixelColor(2, 2), pixel);
+  }
+
+  // The same picture is held once, however many machines carry it, and goes when the last
+  // one lets it go.
+  void samePictureHeldOnce() {
+    const QByteArray vermelha = Png(Qt::red), verde = Png(Qt::green);
+    const int antes = TORBFoto::Vivas();
+    std::vector<TMaquina> maquinas(50);
+    for (size_t i = 0; i < maquinas.size(); ++i) { // separate copies of the bytes, as a file gives
+      const QByteArray &b = i % 10 ? vermelha : verde;
+      maquinas[i].SetFoto(
+          TORBFoto::DeBytes(QByteArray(b.constData(), b.size()), TORBFoto::TVerificacao::Cabecalho));
+    }
+    QCOMPARE(TORBFoto::Vivas(), antes + 2);
+    QCOMPARE(maquinas[1].FotoDados(), maquinas[49].FotoDados());
+    QVERIFY(maquinas[0].FotoDados() != maquinas[1].FotoDados());
+    QCOMPARE(maquinas[3].Foto().pixelColor(0, 0), QColor(Qt::red));
+    QCOMPARE(&maquinas[3].Foto(), &maquinas[4].Foto()); // decoded once for all
+    // Copies of one picture made in code are one photo too, stored as PNG.
+    QImage azul(3, 3, QImage::Format_ARGB32);
+    azul.fill(Qt::blue);
+    TMaquina a, b;
+    a.SetFoto(azul);
+    b.SetFoto(QImage(azul));
+    QCOMPARE(a.FotoDados(), b.FotoDados());
+    QCOMPARE(QImage::fromData(a.FotoDados()->Bytes()).pixelColor(1, 1), QColor(Qt::blue));
+    const qint64 chave = maquinas[1].FotoDados()->Chave();
+    for (TMaquina &m : maquinas)
+      m.Clear();
+    QVERIFY(!maquinas[1].FotoDados());
+    QVERIFY(maquinas[1].Foto().isNull());
+    a.Clear();
+    b.Clear();
+    QCOMPARE(TORBFoto::Vivas(), antes);
+    QVERIFY(TORBFoto::DeBytes(vermelha, TORBFoto::TVerificacao::Cabecalho)->Chave() != chave);
   }
 };
 

@@ -4,6 +4,7 @@
 #include "ORBMemTable.h"
 #include "UDM.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -72,10 +73,10 @@ private slots:
       m->SetStatus(TMaquinaStatus::Active);
       QImage foto(5, 4, QImage::Format_ARGB32);
       foto.fill(QColor(10, 20, 30));
-      m->Foto() = foto;
+      m->SetFoto(foto);
       dm->MaquinaAdicionar(m);
       TMaquina *semFoto = Nova("S2");
-      semFoto->Foto() = QImage();
+      semFoto->SetFoto(QImage());
       dm->MaquinaAdicionar(semFoto);
     }
     auto dm = Abrir(arq);
@@ -193,6 +194,42 @@ private slots:
     QCOMPARE(int(dm->Maquinas().size()), 3);
     QVERIFY(!dm->FindMachineBySerial("A2")->Foto().isNull());
     QCOMPARE(dm->FindMachineBySerial("A3")->Nome(), QStringLiteral("n"));
+  }
+
+  // Rows carrying the same picture share one photo after loading, and a save writes the
+  // bytes it read (no re-encoding), so the shared picture stays shared at the next start.
+  void samePhotoSharedAcrossRowsAndRestarts() {
+    const QString arq = NovoArquivo();
+    QImage img(7, 5, QImage::Format_ARGB32);
+    img.fill(QColor(200, 10, 10));
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    png.append("\0\0", 2); // trailing bytes a re-encoding would drop: the save keeps them
+    TORBMemTable t;
+    t.AddField("CHAVE", TORBDataType::AnsiString, 100);
+    t.AddField("FOTO", TORBDataType::Blob);
+    t.Open();
+    for (int i = 0; i < 20; ++i) {
+      t.Append();
+      t.SetValue("CHAVE", QStringLiteral("T%1").arg(i));
+      t.SetValue("FOTO", png);
+      t.Post();
+    }
+    QVERIFY(Gravar(arq, t));
+    for (int volta = 0; volta < 2; ++volta) {
+      auto dm = Abrir(arq);
+      QCOMPARE(int(dm->Maquinas().size()), 20);
+      for (const auto &m : dm->Maquinas())
+        QCOMPARE(m->FotoDados(), dm->Maquinas().front()->FotoDados());
+      QCOMPARE(dm->Maquinas().back()->Foto().pixelColor(3, 3), QColor(200, 10, 10));
+      dm->MaquinaListaSalvar();
+      TORBMemTable salvo;
+      salvo.LoadFromBinary(Ler(arq));
+      for (bool ok = salvo.First(); ok && !salvo.Eof(); ok = salvo.Next())
+        QCOMPARE(salvo.Value("FOTO").toByteArray(), png);
+    }
   }
 
   // Messages that change the file (photos, layouts, models) are gathered into one save, and

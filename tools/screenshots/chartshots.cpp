@@ -37,6 +37,13 @@ QList<TChartBase *> Charts(bool AEscuro) {
   p->FromString(QStringLiteral("2024-03-01|2024-03-07|ACTIVE CUTTING;42.5|ACTIVE NOT CUTTING;12|STOP SETUP;8|"
                                "STOP STAND BY;20|POWER OFF;17.5"));
   r << p;
+  // The history's pie: labels with shares, its own colours.
+  p = new TChartPizza(AEscuro);
+  p->SetRotulos(true);
+  p->SetValues({{QStringLiteral("ACTIVE"), 52.4, 0xFF33D601},
+                {QStringLiteral("STOP"), 30.1, 0xFFD81C0E},
+                {QStringLiteral("POWER OFF"), 17.5, 0xFF9D9D9D}});
+  r << p;
   auto *b = new TChartBar(AEscuro);
   b->SetShowLegend(true);
   b->FromString(
@@ -48,6 +55,19 @@ QList<TChartBase *> Charts(bool AEscuro) {
     texto +=
         QStringLiteral("|%1/03;%2;%3;%4").arg(d, 2, 10, QLatin1Char('0')).arg(d % 7).arg(3).arg(10 - d % 7);
   b->FromString(texto);
+  r << b;
+  // The history's 24-hour bars: stacked as they are (the current hour is not over yet).
+  b = new TChartBar(AEscuro);
+  b->SetCemPorCento(false);
+  QList<TChartBarValue> horas;
+  for (int h = 0; h < 12; ++h) {
+    const QString k = QStringLiteral("%1/03 %2h").arg(5).arg(h + 8, 2, 10, QLatin1Char('0'));
+    horas << TChartBarValue{QStringLiteral("ACTIVE"), k, double(20 + (h * 17) % 40), 0xFF33D601}
+          << TChartBarValue{QStringLiteral("STOP"), k, double(40 - (h * 17) % 40) / 2, 0xFFD81C0E}
+          << TChartBarValue{QStringLiteral("POWER_OFF"), k, h == 11 ? 0.0 : double((h * 17) % 40) / 2,
+                            0xFF9D9D9D};
+  }
+  b->SetValues(horas);
   r << b;
   auto *l = new TChartLine(AEscuro);
   l->FromString(

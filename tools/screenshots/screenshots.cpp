@@ -4,6 +4,7 @@
 #include "ORBFMXDialog.h"
 #include "ORBFMXInputDialog.h"
 #include "ORBFMXMainLayout.h"
+#include "ORBFMXMaquina.h"
 #include "ORBLanguage.h"
 #include "UDM.h"
 #include "UFormMaquinaLista.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -40,7 +42,7 @@ void Demonstracao(TDataModulePrincipal &ADM) {
     m->SetModeloNome(QString::fromLatin1(d.Modelo));
     m->SetStatus(QString::fromLatin1(d.Status));
     m->SetMensagem(d.Alarme);
-    m->Foto() = QImage(QStringLiteral(":/pictures/MAQ_PADRAO.png"));
+    m->SetFoto(QImage(QStringLiteral(":/pictures/MAQ_PADRAO.png")));
     ADM.MaquinaAdicionar(m);
   }
   for (const auto &m : ADM.Maquinas())
@@ -53,6 +55,17 @@ void FecharPopups(TFormPrincipal &AJanela) {
     delete o;
   for (auto *d : AJanela.layMain->findChildren<TORBFMXInputDialog *>())
     delete d;
+}
+
+// A tap on the first card's lamp column.
+void TocarColuna(TFormMaquinaLista &ALista) {
+  QWidget *vp = ALista.ListBox->viewport();
+  const QPointF p = ALista.ListBox->RetanguloPirulito(0).center();
+  for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(t, p, vp->mapToGlobal(p), Qt::LeftButton,
+                  t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &e);
+  }
 }
 } // namespace
 
@@ -76,6 +89,7 @@ int main(int argc, char *argv[]) {
       janela.tmrStatus->stop();
       janela.layMensagem->SetAltura(0);
       janela.modalCarregando->hide();
+      QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // the bar's room is given back
     }
     janela.grab().save(QDir(pasta).filePath(ANome + QStringLiteral(".png")));
   };
@@ -97,9 +111,11 @@ int main(int argc, char *argv[]) {
       salvar(QStringLiteral("drawer_") + sufixo);
       janela.DrawerFechar(false);
       auto *lista = qobject_cast<TFormMaquinaLista *>(janela.tbcPrincipal->ActualForm());
+      TocarColuna(*lista); // the delete icon, as the user reveals it before the question
       lista->MaquinaDelete(dm.Maquinas().front().get());
       salvar(QStringLiteral("delete_") + sufixo);
       FecharPopups(janela);
+      TocarColuna(*lista); // put away again
       janela.LogMostrar();
       salvar(QStringLiteral("log_") + sufixo);
       janela.LogFechar();
