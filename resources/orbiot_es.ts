@@ -73,4 +73,23 @@
         <translation>Cancelar</translation>
     </message>
 </context>
+<context>
+    <name>TORBPainelGraficos</name>
+    <message>
+        <source>Last hour</source>
+        <translation>Última hora</translation>
+    </message>
+    <message>
+        <source>Last 24 Hours</source>
+        <translation>Las  últimas 24 hora</translation>
+    </message>
+    <message>
+        <source>Last 7 days</source>
+        <translation>Los últimos 7 días</translation>
+    </message>
+    <message>
+        <source>Last 30 days</source>
+        <translation>Los últimos 30 días</translation>
+    </message>
+</context>
 </TS>

@@ -73,4 +73,23 @@
         <translation>Cancelar</translation>
     </message>
 </context>
+<context>
+    <name>TORBPainelGraficos</name>
+    <message>
+        <source>Last hour</source>
+        <translation>Ultima hora</translation>
+    </message>
+    <message>
+        <source>Last 24 Hours</source>
+        <translation>Ultimas 24 horas</translation>
+    </message>
+    <message>
+        <source>Last 7 days</source>
+        <translation>Ultimos 7 dias</translation>
+    </message>
+    <message>
+        <source>Last 30 days</source>
+        <translation>Ultimos 30 dias</translation>
+    </message>
+</context>
 </TS>

@@ -12,6 +12,7 @@
 #include "ORBFMXDialog.h"
 #include "ORBFMXMainLayout.h"
 #include "ORBFMXMaquina.h"
+#include "ORBLanguage.h"
 #include "ORBPainelGraficos.h"
 #include "ORBPainelNavegacao.h"
 #include "ORBPainelQRCode.h"
@@ -248,8 +249,9 @@ private slots:
     // A tap on the card's body, through the window.
     const QRect card = lista->ListBox->RetanguloCard(lista->IndiceCard(serial));
     QVERIFY(!card.isEmpty());
-    QTest::mouseClick(FJanela->windowHandle(), Qt::LeftButton, {},
-                      lista->ListBox->viewport()->mapTo(FJanela, QPoint(card.left() + 60, card.center().y())));
+    QTest::mouseClick(
+        FJanela->windowHandle(), Qt::LeftButton, {},
+        lista->ListBox->viewport()->mapTo(FJanela, QPoint(card.left() + 60, card.center().y())));
     QVERIFY(Dash());
     QCOMPARE(FJanela->tbcPrincipal->ActualForm(), Dash());
     QCOMPARE(FJanela->CurrentDashboard(), static_cast<IORBDashboardScreen *>(Dash()));
@@ -452,6 +454,32 @@ private slots:
     // Live values go to the dark container only.
     QVERIFY(Mostra("MDS0001", "PPD", "777"));
     QVERIFY(Dash()->ORBDashBoardContainnerClaro1->Controles().value("PPD").isEmpty());
+  }
+
+  // The navigation captions follow the language id (set on the re-translation, after Qt's
+  // own texts); the period buttons are design texts translated by the catalogues.
+  void captionsInThreeLanguages_data() {
+    QTest::addColumn<int>("idioma");
+    QTest::addColumn<QStringList>("navegacao");
+    QTest::addColumn<QString>("periodo");
+    QTest::newRow("Portuguese") << 1046 << QStringList{"Status", "Gráficos", "Alarmes"} << "Ultimas 24 horas";
+    QTest::newRow("Spanish") << 22538 << QStringList{"Estatus", "Gráficos", "Alarmas"}
+                             << "Las  últimas 24 hora";
+    QTest::newRow("English") << 1033 << QStringList{"State", "Charts", "Alarms"} << "Last 24 Hours";
+  }
+  void captionsInThreeLanguages() {
+    QFETCH(int, idioma);
+    QFETCH(QStringList, navegacao);
+    QFETCH(QString, periodo);
+    Abrir("MDS0001");
+    TORBLanguageManager::Instance().SetCurrentLanguage(idioma);
+    QCoreApplication::processEvents();
+    TORBPainelNavegacao *n = Dash()->LayNavegacao;
+    QCOMPARE((QStringList{n->recMaquina->Legenda()->text(), n->recGrafico->Legenda()->text(),
+                          n->recAlarme->Legenda()->text()}),
+             navegacao);
+    QCOMPARE(Dash()->Graficos->rec24Hours->Legenda()->text(), periodo);
+    QCOMPARE(FJanela->txtCabecalho->text(), Maq("MDS0001")->Nome()); // a machine's name: no language
   }
 
   // A machine that never received a message shows OFFLINE, not what the header showed for
