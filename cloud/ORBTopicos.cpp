@@ -4,6 +4,7 @@
 #include "RControle.h"
 
 #include <QLocale>
+#include <cmath>
 
 const char *const LayoutPadraoEmbutido = "Dados;C1;C1;5;|Dados;HORIMETRO;Horimetro;5;|Pe\xC3\xA7"
                                          "a;PPH;PPH;5;|Pe\xC3\xA7"
@@ -52,13 +53,27 @@ bool LayoutValido(const QString &ALayout) {
 }
 
 double NormalizarDecimal(const QString &ADados) {
-  QString s = ADados.trimmed();
-  s.remove(QLatin1Char(','));
-  bool ok = false;
-  const double v = QLocale::c().toDouble(s, &ok);
-  if (!ok)
+  double v = 0;
+  if (!NormalizarDecimal(QStringView(ADados), v))
     throw EORBError(QStringLiteral("'%1' is not a valid floating point value").arg(ADados));
   return v;
+}
+
+bool NormalizarDecimal(QStringView ADados, double &AValor) {
+  ADados = ADados.trimmed();
+  bool ok = false;
+  double v = 0;
+  if (ADados.contains(QLatin1Char(','))) {
+    QString s = ADados.toString();
+    s.remove(QLatin1Char(','));
+    v = QLocale::c().toDouble(s, &ok);
+  } else {
+    v = QLocale::c().toDouble(ADados, &ok); // the common case allocates nothing
+  }
+  if (!ok || !std::isfinite(v))
+    return false;
+  AValor = v;
+  return true;
 }
 
 } // namespace ORBTopicos

@@ -52,8 +52,10 @@ QStringList Dividir(const QString &APayload, QChar ASeparador);
 bool LayoutValido(const QString &ALayout);
 
 // "." decimal mark and "," thousands separator whatever the user's locale; raises EORBError
-// for a text that is not a number.
+// for a text that is not a finite number.
 double NormalizarDecimal(const QString &ADados);
+// The same reading for parsers that must not raise: false when ADados is not a number.
+bool NormalizarDecimal(QStringView ADados, double &AValor);
 } // namespace ORBTopicos
 
 // The built-in default dashboard layout.

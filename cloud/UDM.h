@@ -8,15 +8,18 @@
 #include "ORBVersao.h"
 #include "UClasseMaquina.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class IORBScreenHost;
+struct TORBRequisicao;
 
 using TQueryReplyProc = std::function<void(const QString &AId, const QString &APayload)>;
 // Told why a query ended without an answer: the cloud's "[FireDAC]" text, no reply within
@@ -128,6 +131,23 @@ public:
   QString GuidPotLinha() const { return FGPotHora; }
   QString GuidPotBarra() const { return FGPot24Hora; }
 
+  // History requests (cloud/requests/): each subscribes "/IoT/" + AGuid, then publishes on
+  // the machine's request topic with bounds from one reading of the clock.
+  using TRelogio = std::function<QDateTime()>;
+  void SetRelogio(TRelogio ARelogio); // tests pin the clock; empty = the local wall clock
+  void MaquinaSolicitarAlarme(const QString &ASerial, double Ahora, const QString &AGuid);
+  void MaquinaSolicitarResumo(const QString &ASerial, double Ahora, const QString &Atag,
+                              const QString &AGuid);
+  void MaquinaSolicitarProgramasHora(const QString &ASerial, double Ahora, const QString &Atag,
+                                     const QString &AGuid);
+  void MaquinaSolicitarConsolidadoHora(const QString &ASerial, double Ahora, const QString &Atag,
+                                       const QString &AtipoChart, const QString &AGuid);
+  void MaquinaSolicitarConsolidadoDia(const QString &ASerial, double Adia, const QString &Atag,
+                                      const QString &AtipoChart, const QString &AGuid);
+  // New reply identifiers (the dashboard calls it at every Iniciar and period change); the
+  // old reply topics are unsubscribed and their late answers no longer route anywhere.
+  void RenovarGuids();
+
   // The app registers the screens it shows; null = no screen reachable (tests, start-up).
   void SetScreenHost(IORBScreenHost *AHost) { FScreenHost = AHost; }
   IORBScreenHost *ScreenHost() const { return FScreenHost; }
@@ -152,6 +172,8 @@ private:
   void ReplyHandler(const QStringList &ATopic, const QString &APayload);
   void QueryFalhar(const QString &AId, quint64 ASeq, const QString &AMessage);
   void QueryFalharConexao();
+  void SolicitarHistorico(const QString &AGuid, const std::optional<TORBRequisicao> &ARequisicao);
+  QDateTime Agora() const;
 
   QString FLayoutPadraoValor;
   std::vector<std::unique_ptr<TMaquina>> FMaquinas;
@@ -170,6 +192,7 @@ private:
   QHash<QString, TMaquina *> FPorSerial; // first machine per serial: O(1) lookups
   QString FMaquinasArquivo;
   IORBScreenHost *FScreenHost = nullptr;
+  TRelogio FRelogio;
 };
 
 // The single global instance (set by the constructor, cleared by the destructor).

@@ -53,6 +53,9 @@ TCloudSim::TCloudSim(const TCloudSimOptions &AOptions, QObject *AParent)
                                          : All[FRng.bounded(quint32(All.size()))]);
     ArmMetadata();
   });
+  // What the stream publishes is written to the history tables about once a second.
+  FHistoryTimer.setInterval(1000);
+  connect(&FHistoryTimer, &QTimer::timeout, this, &TCloudSim::FlushHistory);
   FDropTimer.setSingleShot(true);
   connect(&FDropTimer, &QTimer::timeout, this, [this] {
     Out(QStringLiteral("drop: closing the broker connection"));
@@ -75,6 +78,10 @@ bool TCloudSim::Start(QString &AError) {
     FSql = new TCloudSimSql(this);
     if (!FSql->Open(FOptions.MariaDB, AError))
       return false;
+    FHistory = std::make_unique<TCloudSimHistory>(FOptions.TagHistory);
+    if (!FHistory->Open(FOptions.MariaDB, AError))
+      return false;
+    FHistoryTimer.start();
     // Small fleets get their rows at once; in a large one only the machines that an
     // installation registers are seeded, when it registers them.
     if (FFleet.Machines().size() <= 200)
@@ -99,6 +106,9 @@ void TCloudSim::BrokerConnected() {
   FBroker->Subscribe(KTokenTopic, 1);
   if (FSql)
     FBroker->Subscribe(QStringLiteral("/ORBDB/ORBIOT/+"), 0); // one level: never the replies
+  if (FHistory)
+    for (const char *Kind : {"GETRESUMO", "GETCONSOLIDADO", "GETPROGRAMA", "GETALARME"})
+      FBroker->Subscribe(QStringLiteral("/IoT/+/") + QLatin1String(Kind), 0);
   if (!FRetainedDone) {
     PublishRetained();
     FRetainedDone = true;
@@ -250,6 +260,67 @@ void TCloudSim::MessageReceived(const QString &ATopic, const QByteArray &APayloa
     HandleRegistration(T[2], APayload);
   else if (T[3] == QLatin1String("GET"))
     HandleGet(T[2], APayload);
+  else if (const auto Kind = TCloudSimHistory::KindOfTopic(T[3]); Kind && FHistory)
+    HandleHistory(T[2], *Kind, APayload);
+}
+
+// One answer per request, on the reply topic it names, through the failure modes.
+void TCloudSim::HandleHistory(const QString &ASerial, TCloudSimHistory::TKind AKind,
+                              const QByteArray &APayload) {
+  const TSimMachine *M = FFleet.Find(ASerial);
+  if (!M)
+    return; // the cloud knows no such machine: no answer
+  QString Text, Why;
+  if (!Utf8(APayload, Text)) {
+    Out(QStringLiteral("ignored history request for %1: not UTF-8").arg(ASerial));
+    return;
+  }
+  const auto Request = TCloudSimHistory::ParseRequest(AKind, Text, Why);
+  if (!Request) {
+    Out(QStringLiteral("ignored history request for %1: %2").arg(ASerial, Why));
+    return;
+  }
+  QByteArray Answer;
+  QString Error;
+  try {
+    if (!FHistory->Answer(*M, *Request, QDateTime::currentMSecsSinceEpoch(), Answer, Error)) {
+      Out(QStringLiteral("history answer for %1 failed: %2").arg(ASerial, Error));
+      return;
+    }
+  } catch (const std::exception &E) {
+    Out(QStringLiteral("history answer for %1 failed: %2").arg(ASerial, QString::fromLocal8Bit(E.what())));
+    return;
+  }
+  if (FOptions.Malformed && FRng.bounded(4) == 0)
+    Answer = Malformed(Answer);
+  Emit(Request->ReplyTopic, Answer);
+}
+
+// A broken answer, as a faulty cloud might send one: a value that is no number, a line cut
+// short, a truncated text or bytes that are not UTF-8.
+QByteArray TCloudSim::Malformed(QByteArray AAnswer) {
+  switch (FRng.bounded(4)) {
+  case 0: {
+    const qsizetype Bar = AAnswer.indexOf('|');
+    return Bar < 0 ? QByteArray("ACTIVE|x") : AAnswer.insert(Bar + 1, "x?");
+  }
+  case 1: {
+    const qsizetype Nl = AAnswer.indexOf('\n');
+    return (Nl < 0 ? AAnswer : AAnswer.left(Nl + 1)) + "ACTIVE\r\nSTOP|";
+  }
+  case 2: return AAnswer.left(qsizetype(FRng.bounded(quint32(AAnswer.size() + 1))));
+  default: return AAnswer + "\r\n\xff\xfe|1|\xc3";
+  }
+}
+
+void TCloudSim::FlushHistory() {
+  QString Error;
+  try {
+    if (FHistory && !FHistory->Flush(Error))
+      Out(QStringLiteral("history: recording failed: %1").arg(Error));
+  } catch (const std::exception &E) {
+    Out(QStringLiteral("history: recording failed: %1").arg(QString::fromLocal8Bit(E.what())));
+  }
 }
 
 void TCloudSim::HandleRegistration(const QString &ASerial, const QByteArray &APayload) {
@@ -376,12 +447,18 @@ void TCloudSim::StreamEvent(TSimMachine &AMachine) {
   ++AMachine.Tick;
   const int R = int(FRng.bounded(100));
   const QString Base = "/IoT/" + AMachine.Serial;
+  const qint64 Now = QDateTime::currentMSecsSinceEpoch();
   if (R < 15) {
     static const int KStates[] = {1, 1, 1, 0, 0, -1};
+    const int Old = AMachine.Status;
     AMachine.Status = KStates[FRng.bounded(6)];
+    if (FHistory && Old != AMachine.Status)
+      FHistory->StateChanged(AMachine, Old, Now);
     SendStatus(AMachine);
   } else if (R < 22) {
     AMachine.Alarm = !AMachine.Alarm;
+    if (FHistory && AMachine.Alarm)
+      FHistory->AlarmRaised(AMachine, QStringLiteral("Spindle overload"), Now);
     SendAlarm(AMachine);
     if (!AMachine.AlarmQueue.isEmpty())
       Emit(Base + "/" + AMachine.AlarmQueue,
@@ -395,6 +472,8 @@ void TCloudSim::StreamEvent(TSimMachine &AMachine) {
   } else if (!AMachine.Keys.isEmpty()) {
     const QString Key = AMachine.Keys[FRng.bounded(quint32(AMachine.Keys.size()))];
     const QString V = CloudSimContent::ValueFor(Key, AMachine.Seed, AMachine.Tick);
+    if (FHistory) // before the value changes: a new program ends the previous one
+      FHistory->ValuePublished(AMachine, Key, V, Now);
     AMachine.Values[Key] = V;
     Emit(Base + "/DADOS", ("_" + Key + "|" + V).toUtf8());
   }

@@ -4,6 +4,7 @@
 // statements, streams live values at a fixed overall rate, records token lines, and on
 // request misbehaves in the named failure modes.
 #include "CloudSimFleet.h"
+#include "CloudSimHistory.h"
 #include "CloudSimOptions.h"
 
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <map>
+#include <memory>
 
 class TCloudSimBroker;
 class TCloudSimSql;
@@ -44,6 +46,9 @@ private:
   void HandleRegistration(const QString &ASerial, const QByteArray &APayload);
   void HandleGet(const QString &ASerial, const QByteArray &APayload);
   void HandleToken(const QByteArray &APayload);
+  void HandleHistory(const QString &ASerial, TCloudSimHistory::TKind AKind, const QByteArray &APayload);
+  QByteArray Malformed(QByteArray AAnswer);
+  void FlushHistory();
   void SeedMachine(const TSimMachine &AMachine);
 
   void StreamTick();
@@ -65,6 +70,8 @@ private:
   TSimFleet FFleet;
   TCloudSimBroker *FBroker;
   TCloudSimSql *FSql = nullptr;
+  std::unique_ptr<TCloudSimHistory> FHistory; // with a database
+  QTimer FHistoryTimer;
   QRandomGenerator FRng;
   QTimer FStreamTimer;
   QTimer FLateTimer;

@@ -149,8 +149,17 @@ QByteArray DrawPhotoPng(quint32 ASeed) {
   return Png;
 }
 
+quint32 StableHash(QStringView AText, quint32 ASeed) {
+  quint32 H = 2166136261U ^ Mix(ASeed); // FNV-1a over the UTF-16 units, then mixed
+  for (const QChar C : AText) {
+    H ^= C.unicode();
+    H *= 16777619U;
+  }
+  return Mix(H);
+}
+
 QString ValueFor(const QString &AKey, quint32 ASeed, quint64 ATick) {
-  const quint32 R = Mix(ASeed ^ quint32(ATick * 2654435761U) ^ qHash(AKey));
+  const quint32 R = Mix(ASeed ^ quint32(ATick * 2654435761U) ^ StableHash(AKey));
   const auto Decimal = [](double AValue) { return QString::number(AValue, 'f', 1); }; // "." always
   if (AKey == QLatin1String("C1") || AKey == QLatin1String("PECAS") || AKey == QLatin1String("PPD"))
     return QString::number(ASeed % 500 + ATick);

@@ -32,6 +32,9 @@ QByteArray Base64Lines(const QByteArray &AData);
 // A small PNG drawn from ASeed: two seeds give visibly different machines.
 QByteArray DrawPhotoPng(quint32 ASeed);
 
+// A hash of a text that is the same in every run (Qt's qHash is seeded per process).
+quint32 StableHash(QStringView AText, quint32 ASeed = 0);
+
 // A plausible value for a data key; ATick advances counters, ASeed varies them. Decimals are
 // written with "." as the cloud does.
 QString ValueFor(const QString &AKey, quint32 ASeed, quint64 ATick);

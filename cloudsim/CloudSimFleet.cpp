@@ -1,11 +1,12 @@
 #include "CloudSimFleet.h"
 #include "CloudSimContent.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 
 namespace {
 quint32 SerialSeed(const QString &ASerial, quint32 ASeed) {
-  return qHash(ASerial, ASeed);
+  return CloudSimContent::StableHash(ASerial, ASeed);
 }
 
 const char KAlphabet[] = "0123456789ABCDEFGHJKLMNPQRSTUVXZ";
@@ -88,6 +89,7 @@ TSimMachine &TSimFleet::Ensure(const QString &ASerial) {
   M.Kind = KindOf(ASerial);
   M.Nome = QStringLiteral("Máquina %1").arg(ASerial);
   M.Status = int(M.Seed % 3) - 1;
+  M.Created = QDateTime::currentMSecsSinceEpoch();
   switch (M.Kind) {
   case TSimKind::Padrao: M.Layout = CloudSimContent::DefaultLayout(); break;
   case TSimKind::PorSerial: M.Layout = CloudSimContent::OtherLayout(M.Seed); break;
@@ -96,7 +98,7 @@ TSimMachine &TSimFleet::Ensure(const QString &ASerial) {
                            ? DefaultMachineModel()
                            : QStringLiteral("MDLT%1").arg(M.Seed % quint32(FModelPool), 4, 10, QChar('0'));
     M.ModeloID = ID;
-    M.Layout = ModelFor(ID, qHash(ID, FSeed)).Layout;
+    M.Layout = ModelFor(ID, CloudSimContent::StableHash(ID, FSeed)).Layout;
     break;
   }
   case TSimKind::ModeloPrefixo: {
@@ -105,7 +107,7 @@ TSimMachine &TSimFleet::Ensure(const QString &ASerial) {
     if (ID.isEmpty())
       ID = QStringLiteral("MDLP%1").arg(QString::fromLatin1(Prefix.toUtf8().toHex().toUpper()));
     M.ModeloID = ID;
-    M.Layout = ModelFor(ID, qHash(ID, FSeed)).Layout;
+    M.Layout = ModelFor(ID, CloudSimContent::StableHash(ID, FSeed)).Layout;
     break;
   }
   }

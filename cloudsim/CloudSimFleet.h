@@ -34,6 +34,7 @@ struct TSimMachine {
   int InfoVersion = 1;        // the version field of its INFO; a bump makes clients fetch again
   quint32 PhotoSeed = 0;      // what its photo is drawn from
   QSet<QString> DeviceTopics; // installations that registered this machine
+  qint64 Created = 0;         // ms since the epoch when its simulation began
 };
 
 class TSimFleet {

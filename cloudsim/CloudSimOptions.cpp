@@ -23,6 +23,8 @@ bool ParseCloudSimOptions(const QStringList &AArgs, TCloudSimOptions &AOptions, 
   const QCommandLineOption TokenLog("token-log", "Append every token line to this file.", "file");
   const QCommandLineOption Serial("serial", "A machine that must exist (repeatable).", "serial");
   const QCommandLineOption MariaDB("mariadb", "SQL responder database: host:port:user:password:db.", "spec");
+  const QCommandLineOption TagHistory("tag-history",
+                                      "End every history answer line with \"|<serial>\" (for tests).");
   const QCommandLineOption Edge(
       "edge-layouts", "Add the test-only machines PEDGE01... whose layouts sit on the edges of the format.");
   const QCommandLineOption Metadata(
@@ -31,7 +33,7 @@ bool ParseCloudSimOptions(const QStringList &AArgs, TCloudSimOptions &AOptions, 
   const QCommandLineOption Credentials("print-credentials",
                                        "Print the broker profiles' \"user password\" lines and exit.");
   P.addOptions({Host, Port, User, Password, Machines, Rate, Seed, Failure, Version, TokenLog, Serial, MariaDB,
-                Credentials, Edge, Metadata});
+                TagHistory, Credentials, Edge, Metadata});
   if (!P.parse(AArgs)) {
     AError = P.errorText();
     return false;
@@ -86,6 +88,7 @@ bool ParseCloudSimOptions(const QStringList &AArgs, TCloudSimOptions &AOptions, 
   AOptions.VersionText = P.value(Version);
   AOptions.TokenLog = P.value(TokenLog);
   AOptions.MariaDB = P.value(MariaDB);
+  AOptions.TagHistory = P.isSet(TagHistory);
   AOptions.PrintCredentials = P.isSet(Credentials);
   AOptions.EdgeLayouts = P.isSet(Edge);
   bool MetaOk = false;

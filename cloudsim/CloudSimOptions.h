@@ -20,7 +20,8 @@ struct TCloudSimOptions {
   QStringList Serials;       // machines that must exist besides the generated ones
   bool EdgeLayouts = false;  // the test-only machines PEDGE01... with edge layouts
   double MetadataEvery = 20; // mean seconds between layout/photo/INFO changes; 0 = none
-  QString MariaDB;           // host:port:user:password:database, empty = no SQL responder
+  QString MariaDB;           // host:port:user:password:database, empty = no SQL or history responder
+  bool TagHistory = false;   // every history answer line ends with "|<serial>"
   bool PrintCredentials = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QSet>
 
 // ---- shared photos -----------------------------------------------------------------------
 
@@ -203,5 +204,23 @@ void TMaquina::AlarmeAdicionar(const QString &AMensagem) {
     FAlarmes.clear();
   else
     FAlarmes.append(AMensagem);
+  LimitarAlarmes();
+}
+
+void TMaquina::AlarmesHistoricoAdicionar(const QStringList &ATextos) {
+  QSet<QString> tidos(FAlarmes.cbegin(), FAlarmes.cend());
+  for (const QString &t : ATextos) {
+    // The queue's clearing word is no alarm text; a history entry never empties the list.
+    if (t.trimmed().isEmpty() || t.trimmed() == QLatin1String("[vazio]") || tidos.contains(t))
+      continue;
+    tidos.insert(t);
+    FAlarmes.append(t);
+  }
+  LimitarAlarmes();
+}
+
+void TMaquina::LimitarAlarmes() {
+  if (FAlarmes.size() > MaxAlarmes)
+    FAlarmes.remove(0, FAlarmes.size() - MaxAlarmes);
   FAlarmes.squeeze();
 }

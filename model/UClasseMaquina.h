@@ -78,7 +78,13 @@ public:
   void LoadFromDataSet(const TORBMemTable *ADataSet);
   void SetStatusFromNumber(int ANumber);
   void SetStatusFromNumber(const QString &ANumber);
+  // An alarm-queue line; "[vazio]" empties the list instead.
   void AlarmeAdicionar(const QString &AMensagem);
+  // Texts of an alarm-history answer, oldest first: only texts not held yet are appended,
+  // so a history listed every 50 s does not grow the list.
+  void AlarmesHistoricoAdicionar(const QStringList &ATextos);
+  // The list keeps the newest texts only.
+  static constexpr qsizetype MaxAlarmes = 500;
 
   const QString &ModeloNome() const { return FModeloNome; }
   void SetModeloNome(const QString &A) { FModeloNome = A; }
@@ -123,6 +129,8 @@ public:
   void SetManutentores(QList<TMaquinaManutentor> A) { FManutentores = std::move(A); }
 
 private:
+  void LimitarAlarmes();
+
   QString FModeloNome;
   QString FFPrefixoLayout;
   QString FSerial;

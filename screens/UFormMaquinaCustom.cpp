@@ -486,6 +486,9 @@ void TFormMaquinaCustom::Navegar(const QString &ANome) {
     } else if (periodos.contains(ANome)) {
       FPeriodo = periodos.value(ANome);
       ColorirBotoes();
+      // New reply identifiers: a late answer for the previous machine or period matches none.
+      if (DataModulePrincipal)
+        DataModulePrincipal->RenovarGuids();
       SolicitarGraficos->start();
       Timer1->start();
       SolicitarGraficosTimer();
@@ -493,9 +496,36 @@ void TFormMaquinaCustom::Navegar(const QString &ANome) {
   });
 }
 
+// The alarm history when the alarm section is chosen, then the chosen period's charts. The
+// reply identifiers are read now (the data module renews them per machine and period).
 void TFormMaquinaCustom::SolicitarGraficosTimer() {
-  if (!Maquina())
+  TMaquina *m = Maquina();
+  if (!m)
     return;
+  TDataModulePrincipal &dm = *DataModulePrincipal;
+  const QString s = m->Serial();
+  const QString estado = QStringLiteral("99");
+  if (FSecao == TSecao::Alarme)
+    dm.MaquinaSolicitarAlarme(s, 24, dm.GuidAlarme());
+  switch (FPeriodo) {
+  case TPeriodo::Hora:
+    dm.MaquinaSolicitarResumo(s, 1, QStringLiteral("320"), dm.GuidPotLinha());
+    dm.MaquinaSolicitarResumo(s, 1, estado, dm.GuidStatusHora());
+    dm.MaquinaSolicitarProgramasHora(s, 1, QStringLiteral("700"), dm.GuidProgHora());
+    break;
+  case TPeriodo::Horas24:
+    dm.MaquinaSolicitarConsolidadoHora(s, 24, estado, QStringLiteral("B"), dm.GuidStatusBarra24Hora());
+    dm.MaquinaSolicitarConsolidadoHora(s, 24, estado, QStringLiteral("P"), dm.GuidStatus24Hora());
+    break;
+  case TPeriodo::Dias7:
+    dm.MaquinaSolicitarConsolidadoDia(s, 7, estado, QStringLiteral("B"), dm.GuidStatusbar());
+    dm.MaquinaSolicitarConsolidadoDia(s, 7, estado, QStringLiteral("P"), dm.GuidStatus7Dias());
+    break;
+  case TPeriodo::Dias30: // the 30-day bars travel under the 7-day bars' identifier
+    dm.MaquinaSolicitarConsolidadoDia(s, 30, estado, QStringLiteral("P"), dm.GuidStatus30Dias());
+    dm.MaquinaSolicitarConsolidadoDia(s, 30, estado, QStringLiteral("B"), dm.GuidStatusbar());
+    break;
+  }
 }
 
 // The overlay shown for the charts gives up after a second without an answer.

@@ -456,6 +456,51 @@ private slots:
     QVERIFY(Dash()->ORBDashBoardContainnerClaro1->Controles().value("PPD").isEmpty());
   }
 
+  // Opening a machine sends the last hour's request set; a period or the alarm section sends
+  // theirs. Bounds from the local wall clock (pinned at 00:30, so the hour before is the day
+  // before; thirty days before 1 March is 30 January), reply topics on identifiers renewed
+  // per machine and period, the old ones unsubscribed.
+  void historyRequestsWithAPinnedClock() {
+    FDM->SetRelogio([] { return QDateTime(QDate(2026, 3, 1), QTime(0, 30)); });
+    for (const char *t : {"GETRESUMO", "GETPROGRAMA", "GETCONSOLIDADO", "GETALARME"})
+      QVERIFY(FProbe->Subscribe(QStringLiteral("/IoT/PDS0004/") + QLatin1String(t)));
+    const QString antigo = FDM->GuidPotLinha();
+    const int desde = Entradas();
+    Abrir("PDS0004");
+    QVERIFY(FDM->GuidPotLinha() != antigo);
+    const auto recebidos = [&](const char *ATopico, int AQuantos) {
+      const QString topico = QStringLiteral("/IoT/PDS0004/") + QLatin1String(ATopico);
+      ORBWaitUntil([&] { return FProbe->On(topico).size() >= AQuantos; });
+      QTest::qWait(100);
+      QSet<QString> r;
+      for (const auto &m : FProbe->On(topico))
+        r.insert(QString::fromUtf8(m.Payload));
+      FProbe->Messages.removeIf([&](const TORBTestProbe::TMsg &m) { return m.Topic == topico; });
+      return r;
+    };
+    const QString hora = QStringLiteral("|2026-02-28T23:30:00.000Z|2026-03-01T00:30:00.000Z");
+    QCOMPARE(recebidos("GETRESUMO", 2), (QSet<QString>{"/IoT/" + FDM->GuidPotLinha() + "|320" + hora,
+                                                       "/IoT/" + FDM->GuidStatusHora() + "|99" + hora}));
+    QCOMPARE(recebidos("GETPROGRAMA", 1), QSet<QString>{"/IoT/" + FDM->GuidProgHora() + "|700" + hora});
+    QVERIFY(Logou("-/IoT/" + antigo, desde));
+    QVERIFY(Logou("+/IoT/" + FDM->GuidPotLinha(), desde));
+    Tocar(Dash()->LayNavegacao->recGrafico);
+    recebidos("GETRESUMO", 2); // the charts section asks for its period again
+    Tocar(Dash()->Graficos->rec30Days);
+    const QString dias30 = QStringLiteral("|99|2026-01-30T00:30:00.000Z|2026-03-01T00:30:00.000Z");
+    QCOMPARE(recebidos("GETCONSOLIDADO", 2), (QSet<QString>{"D|P|/IoT/" + FDM->GuidStatus30Dias() + dias30,
+                                                            "D|B|/IoT/" + FDM->GuidStatusbar() + dias30}));
+    Tocar(Dash()->Graficos->rec24Hours);
+    const QString horas24 = QStringLiteral("|99|2026-02-28T00:30:00.000Z|2026-03-01T00:30:00.000Z");
+    QCOMPARE(recebidos("GETCONSOLIDADO", 2),
+             (QSet<QString>{"H|B|/IoT/" + FDM->GuidStatusBarra24Hora() + horas24,
+                            "H|P|/IoT/" + FDM->GuidStatus24Hora() + horas24}));
+    Tocar(Dash()->LayNavegacao->recAlarme);
+    QCOMPARE(recebidos("GETALARME", 1), QSet<QString>{"/IoT/" + FDM->GuidAlarme() +
+                                                      "|2026-02-28T00:30:00.000Z|2026-03-01T00:30:00.000Z"});
+    FDM->SetRelogio({});
+  }
+
   // The navigation captions follow the language id (set on the re-translation, after Qt's
   // own texts); the period buttons are design texts translated by the catalogues.
   void captionsInThreeLanguages_data() {

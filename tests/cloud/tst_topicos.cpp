@@ -93,7 +93,7 @@ private slots:
     QCOMPARE(ORBTopicos::NormalizarDecimal(texto), valor);
   }
   void normalizarDecimalRejects() {
-    for (const char *bad : {"", "abc", "1.2.3", "12,5x"})
+    for (const char *bad : {"", "abc", "1.2.3", "12,5x", "nan", "inf", "-inf", "1e999"})
       QVERIFY_THROWS_EXCEPTION(EORBError, ORBTopicos::NormalizarDecimal(QString::fromLatin1(bad)));
   }
   void layoutValido_data() {

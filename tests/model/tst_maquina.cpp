@@ -82,6 +82,39 @@ private slots:
     QVERIFY(m.Alarmes().isEmpty());
   }
 
+  // The alarm history comes every 50 s with the same texts: the list must not grow with it.
+  void alarmHistoryAppendsOnlyNewTexts() {
+    TMaquina m;
+    m.AlarmeAdicionar("Door open");
+    const QStringList historico{"Spindle overload", "Door open", "Low oil", "Spindle overload", "  ",
+                                " [vazio] ",        "low oil"};
+    for (int i = 0; i < 3; ++i)
+      m.AlarmesHistoricoAdicionar(historico);
+    QCOMPARE(m.Alarmes(), (QStringList{"Door open", "Spindle overload", "Low oil", "low oil"}));
+  }
+
+  void alarmListKeepsTheNewest_data() {
+    QTest::addColumn<bool>("historico");
+    QTest::newRow("alarm queue") << false;
+    QTest::newRow("alarm history") << true;
+  }
+  void alarmListKeepsTheNewest() {
+    QFETCH(bool, historico);
+    TMaquina m;
+    QStringList textos;
+    for (int i = 0; i < 1200; ++i)
+      textos << QStringLiteral("alarm %1").arg(i);
+    if (historico) {
+      m.AlarmesHistoricoAdicionar(textos.mid(0, 700));
+      m.AlarmesHistoricoAdicionar(textos.mid(600));
+    } else {
+      for (const QString &t : textos)
+        m.AlarmeAdicionar(t);
+    }
+    QCOMPARE(m.Alarmes().size(), TMaquina::MaxAlarmes);
+    QCOMPARE(m.Alarmes(), textos.mid(1200 - TMaquina::MaxAlarmes));
+  }
+
   void clearKeepsModelAndPrefix() {
     TMaquina m;
     m.SetSerial("S1");
