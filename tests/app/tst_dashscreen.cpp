@@ -602,6 +602,36 @@ private slots:
     QVERIFY(Mostra("SFAIL01", "K1", "31"));
   }
 
+  // An alarm block whose key is no plain topic level, or names one of the machine's own
+  // topics, subscribes nothing for its queue, and leaving drops nothing but DADOS.
+  void hostileAlarmKeys_data() {
+    QTest::addColumn<QString>("chave");
+    QTest::newRow("wildcard #") << "#";
+    QTest::newRow("wildcard +") << "+";
+    QTest::newRow("deeper level") << "ALARMES/x";
+    QTest::newRow("the machine's INFO") << "INFO";
+  }
+  void hostileAlarmKeys() {
+    QFETCH(QString, chave);
+    auto *m = new TMaquina;
+    m->SetSerial("SHOST01");
+    m->SetEstrutura("Alarmes;" + chave + ";Alarmes;6;|Dados;K1;Um;5;");
+    FDM->MaquinaAdicionar(m);
+    const int desde = Entradas();
+    Abrir("SHOST01");
+    QCOMPARE(Dash()->UltimoErro(), QString());
+    QVERIFY(C()->Grupos().contains("V:Dados"));
+    QVERIFY(Logou("+/IoT/SHOST01/DADOS", desde));
+    Tocar(FJanela->btnVoltar);
+    QVERIFY(Logou("-/IoT/SHOST01/DADOS", desde));
+    QTest::qWait(200);
+    const QStringList log = TORBTestBroker::Instance().Assinaturas(Cliente()).mid(desde);
+    QVERIFY2(!log.contains("+/IoT/SHOST01/" + chave) || chave == "INFO", qPrintable(log.join(' ')));
+    for (const QString &e : log)
+      QVERIFY2(!e.startsWith("-/IoT/SHOST01/") || e == "-/IoT/SHOST01/DADOS", qPrintable(e));
+    FDM->MaquinaDeletar(m);
+  }
+
   // Rebuild requests of one moment cost one build: the connection event, a new layout, an
   // INFO change and a photo, all at once. Requests that change nothing the dashboard is built
   // from build nothing: the live charts keep their points.
