@@ -6,16 +6,18 @@
 #include "ORBLanguage.h"
 #include "ORBPalette.h"
 #include "ORBSettings.h"
+#include "ORBTopicos.h"
 #include "UClasseMaquina.h"
 #include "UDM.h"
 #include "UFormBase.h"
 #include "UFormInstrucoes.h"
 #include "UFormMaquinaAdicionar.h"
+#include "UFormMaquinaCustom.h"
 #include "UFormMaquinaLista.h"
+#include "UFormMaquinaManutencao.h"
 #include "UFormSobre.h"
 #include "UQrCode.h"
 #include "ufrmConfiguracao.h"
-#include "UFormMaquinaManutencao.h"
 
 #include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
@@ -68,6 +70,18 @@ TFormPrincipal::TFormPrincipal(const QString &AArquivoINI, QWidget *AParent)
     bool handled = false;
     if (TFormBase *f = tbcPrincipal->ActualForm())
       f->DoOnNextMachine(handled);
+  });
+  connect(rtgInfo, &TORBRect::clicked, this, [this] {
+    if (TFormMaquinaCustom *d = DashboardAtual())
+      d->IrParaInfo();
+  });
+  connect(rtgProgramacao, &TORBRect::clicked, this, [this] {
+    if (TFormMaquinaCustom *d = DashboardAtual())
+      d->IrParaProgramacao();
+  });
+  connect(rtgHistorico, &TORBRect::clicked, this, [this] {
+    if (TFormMaquinaCustom *d = DashboardAtual())
+      d->IrParaHistorico();
   });
   connect(rtgMaquinas, &TORBRect::clicked, this, [this] {
     IrParaMaquinaLista();
@@ -176,7 +190,8 @@ void TFormPrincipal::AplicarCores(bool AEscuro) {
   rtgToolBarFundo->SetCor(ORBCor(TORBCor::ToolBar, AEscuro));
   static_cast<TORBRect *>(layMain)->SetCor(ORBCor(TORBCor::Fundo, AEscuro));
   rtgFundo->SetCor(ORBCor(TORBCor::DrawerFundo, AEscuro));
-  for (TORBRect *r : {rtgInstrucoes, rtgconfig, rtgMaquinas, rtgMenuSobre, rtgRodape})
+  for (TORBRect *r : {rtgInstrucoes, rtgconfig, rtgMaquinas, rtgMenuSobre, rtgRodape, rtgInfo, rtgProgramacao,
+                      rtgHistorico})
     r->SetCor(ORBCor(TORBCor::MenuItem, AEscuro));
   layMensagem->setAttribute(Qt::WA_StyledBackground);
   layMensagem->setStyleSheet(QStringLiteral("TORBBarra{background:%1;}")
@@ -228,6 +243,14 @@ IORBSettingsScreen *TFormPrincipal::CurrentSettings() {
 
 IORBMachineListScreen *TFormPrincipal::CurrentMachineList() {
   return ListaAtual();
+}
+
+TFormMaquinaCustom *TFormPrincipal::DashboardAtual() const {
+  return qobject_cast<TFormMaquinaCustom *>(tbcPrincipal->ActualForm());
+}
+
+IORBDashboardScreen *TFormPrincipal::CurrentDashboard() {
+  return DashboardAtual();
 }
 
 void TFormPrincipal::StatusConnecting() {
@@ -472,7 +495,14 @@ void TFormPrincipal::IrParaMaquinaLista() {
   AlertaOcultar();
   MensagemOcultar();
   SetShowBackButton(false);
+  // Leaving a dashboard by any way (the drawer too) stops it: its timers and live topics
+  // must not outlive the screen, nor point at a machine the list may delete.
+  if (auto *d = qobject_cast<TFormMaquinaCustom *>(
+          tbcPrincipal->GetFormInMemory(TFormMaquinaCustom::staticMetaObject)))
+    if (!d->Serial().isEmpty())
+      d->Parar();
   auto *lista = tbcPrincipal->OpenForm<TFormMaquinaLista>();
+  connect(lista, &TFormMaquinaLista::CardTocado, this, &TFormPrincipal::IrParaMaquina, Qt::UniqueConnection);
   layBotoes->hide();
   layQRCode->hide();
   btnAnteriorMaquina->hide();
@@ -561,10 +591,49 @@ void TFormPrincipal::IrParaMaquinaManutencao(TMaquina *AMaquina, int AManutIndex
 }
 
 void TFormPrincipal::VoltarDaManutencao(const QString &ASerial) {
-  // The machine's dashboard is not part of this build yet: back to the list, with the
-  // machine in view when there is one.
-  if (ASerial.isEmpty() || !AbrirMaquina(ASerial))
+  // Empty: back to the dashboard as it was left. A serial: that machine's dashboard, looked
+  // up now because it may have been deleted while the screen was open. Without either, the
+  // list.
+  TMaquina *m = nullptr;
+  if (!ASerial.isEmpty())
+    m = DataModulePrincipal ? DataModulePrincipal->FindMachineBySerial(ASerial.trimmed()) : nullptr;
+  else if (auto *d = qobject_cast<TFormMaquinaCustom *>(
+               tbcPrincipal->GetFormInMemory(TFormMaquinaCustom::staticMetaObject));
+           d && d->Maquina()) {
+    IrParaMaquina(nullptr);
+    d->DoRefresh(); // its lists may have changed meanwhile
+    return;
+  }
+  if (m)
+    IrParaMaquina(m);
+  else
     IrParaMaquinaLista();
+}
+
+void TFormPrincipal::IrParaMaquina(TMaquina *AMaquina) {
+  try {
+    SetShowBackButton(true);
+    auto *tela = tbcPrincipal->OpenForm<TFormMaquinaCustom>();
+    btnAdicionar->hide();
+    layQRCode->hide();
+    btnAnteriorMaquina->show();
+    btnProximaMaquina->show();
+    // Without a machine the strip follows the machine the dashboard still shows.
+    TMaquina *m = AMaquina ? AMaquina : tela->Maquina();
+    layBotoes->setVisible(m && m->GetLayout() == TMaquinaLayout::mlPadraoIoT);
+    if (AMaquina) {
+      DefinirTitulo(AMaquina->Nome(), AMaquina->Serial());
+      if (DataModulePrincipal)
+        DataModulePrincipal->Subscribe(TDataModulePrincipal::TopicoMaquina(ORBTopicos::tmInfo, AMaquina));
+      tela->Iniciar(AMaquina);
+    } else if (m) {
+      DefinirTitulo(m->Nome(), m->Serial());
+    }
+    DrawerFechar();
+  } catch (const std::exception &e) {
+    if (DataModulePrincipal) // a tap or a timer called this: nothing may escape
+      DataModulePrincipal->LogInsert(QStringLiteral("IrParaMaquina: ") + QString::fromUtf8(e.what()));
+  }
 }
 
 // ---- drawer ------------------------------------------------------------------------------

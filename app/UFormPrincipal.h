@@ -19,6 +19,7 @@ class TFormBase;
 class TFormConfiguracao;
 class TFormMaquinaLista;
 class TORBAvisos;
+class TFormMaquinaCustom;
 class TMaquina;
 class TORBFMXMainLayout;
 class TORBIniFile;
@@ -87,6 +88,9 @@ public:
   };
   // Opens the maintenance screen on the machine's scheduled item AManutIndex.
   void IrParaMaquinaManutencao(TMaquina *AMaquina, int AManutIndex);
+  // Opens the machine's dashboard. Without a machine (back from a screen opened from the
+  // dashboard) the dashboard keeps its machine, header and subscriptions.
+  void IrParaMaquina(TMaquina *AMaquina);
 
   // Drawer and log panel
   void DrawerMostrar();
@@ -96,7 +100,7 @@ public:
   void LogFechar();
 
   // IORBScreenHost
-  IORBDashboardScreen *CurrentDashboard() override { return nullptr; }
+  IORBDashboardScreen *CurrentDashboard() override;
   IORBMachineListScreen *CurrentMachineList() override;
   IORBSettingsScreen *CurrentSettings() override;
   void StatusConnecting() override;
@@ -110,7 +114,10 @@ public:
   QToolButton *btnAdicionar = nullptr;
   QToolButton *btnAnteriorMaquina = nullptr;
   QToolButton *btnProximaMaquina = nullptr;
-  QWidget *layBotoes = nullptr;
+  QWidget *layBotoes = nullptr; // the dashboard's strip: information, schedule, history
+  TORBRect *rtgInfo = nullptr;
+  TORBRect *rtgProgramacao = nullptr;
+  TORBRect *rtgHistorico = nullptr;
   QWidget *layQRCode = nullptr;
   QLabel *txtCabecalho = nullptr;
   QLabel *txtCabecalhoDetalhe = nullptr;
@@ -169,6 +176,7 @@ private:
   void CriarAvisos();
   // Leaving the maintenance screen: ASerial empty = the dashboard with the machine it shows.
   void VoltarDaManutencao(const QString &ASerial);
+  TFormMaquinaCustom *DashboardAtual() const;
 
   QString FArquivoINIPath;
   bool FShowBackButton = false;

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -15,7 +16,18 @@ namespace {
 QToolButton *BotaoToolBar(QWidget *AParent, const QString &AName, const QString &AIcon) {
   auto *b = new QToolButton(AParent);
   b->setObjectName(AName);
-  b->setIcon(QIcon(AIcon));
+  // A disabled button (an arrow at the end of the list) shows its icon faded.
+  QIcon icone(AIcon);
+  const QPixmap normal = icone.pixmap(56, 56);
+  QPixmap apagado(normal.size());
+  apagado.fill(Qt::transparent);
+  {
+    QPainter p(&apagado);
+    p.setOpacity(0.3);
+    p.drawPixmap(0, 0, normal);
+  }
+  icone.addPixmap(apagado, QIcon::Disabled);
+  b->setIcon(icone);
   b->setIconSize(QSize(28, 28));
   b->setFixedSize(48, 48);
   b->setAutoRaise(true);
@@ -25,8 +37,24 @@ QToolButton *BotaoToolBar(QWidget *AParent, const QString &AName, const QString 
   return b;
 }
 
-QLabel *Texto(QWidget *AParent, int APixelSize, bool ABold, QRgb AColor) {
-  auto *l = new QLabel(AParent);
+// A line of text that gives way to its neighbours: too long, it ends in "…" instead of
+// widening the window (a machine's name beside the dashboard's strip and arrows).
+class TRotuloElidido : public QLabel {
+public:
+  using QLabel::QLabel;
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    p.setPen(palette().color(foregroundRole()));
+    p.drawText(contentsRect(), int(alignment()),
+               fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
+  }
+};
+
+QLabel *Texto(QWidget *AParent, int APixelSize, bool ABold, QRgb AColor, bool AElidido = false) {
+  auto *l = AElidido ? new TRotuloElidido(AParent) : new QLabel(AParent);
   l->setFont(ORBFonte(APixelSize, ABold));
   l->setStyleSheet(
       QStringLiteral("color:%1;background:transparent;").arg(QColor::fromRgba(AColor).name(QColor::HexArgb)));
@@ -96,15 +124,37 @@ void TFormPrincipal::CriarToolBar() {
   auto *v = new QVBoxLayout(titulo);
   v->setContentsMargins(4, 2, 0, 2);
   v->setSpacing(0);
-  txtCabecalho = Texto(titulo, 20, false, ORBCor(TORBCor::Branco, false));
+  txtCabecalho = Texto(titulo, 20, false, ORBCor(TORBCor::Branco, false), true);
   txtCabecalho->setObjectName(QStringLiteral("txtCabecalho"));
-  txtCabecalhoDetalhe = Texto(titulo, 12, false, ORBCor(TORBCor::Branco, false));
+  txtCabecalhoDetalhe = Texto(titulo, 12, false, ORBCor(TORBCor::Branco, false), true);
   txtCabecalhoDetalhe->setObjectName(QStringLiteral("txtCabecalhoDetalhe"));
   v->addWidget(txtCabecalho);
   v->addWidget(txtCabecalhoDetalhe);
   h->addWidget(titulo, 1);
   layBotoes = new QWidget(rtgToolBarFundo);
   layBotoes->setObjectName(QStringLiteral("layBotoes"));
+  auto *hb = new QHBoxLayout(layBotoes);
+  hb->setContentsMargins(0, 6, 4, 6);
+  hb->setSpacing(2);
+  TORBRect **celulas[3] = {&rtgInfo, &rtgProgramacao, &rtgHistorico};
+  const char *nomes[3] = {"rtgInfo", "rtgProgramacao", "rtgHistorico"};
+  const char *icones[3] = {":/icons/info.png", ":/icons/schedule.png", ":/icons/history.png"};
+  for (int i = 0; i < 3; ++i) {
+    auto *r = new TORBRect(layBotoes);
+    r->setObjectName(QLatin1String(nomes[i]));
+    r->setFixedSize(36, 36);
+    r->SetRaio(4);
+    r->setCursor(Qt::PointingHandCursor);
+    auto *icone = new QLabel(r);
+    icone->setPixmap(QIcon(QLatin1String(icones[i])).pixmap(24, 24));
+    icone->setAlignment(Qt::AlignCenter);
+    icone->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *l = new QVBoxLayout(r);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(icone);
+    hb->addWidget(r);
+    *celulas[i] = r;
+  }
   layBotoes->hide();
   h->addWidget(layBotoes);
   layQRCode = new QWidget(rtgToolBarFundo);

@@ -93,8 +93,13 @@ void TDataModulePrincipal::MQTTClientPublishReceived(QObject *, int, const QByte
 
 void TORBDispatch::Rotear(const QString &ATopic, const QString &P) {
   if (ATopic == LayoutPadrao) {
-    if (!P.trimmed().isEmpty())
-      DM.FLayoutPadraoValor = P;
+    if (P.trimmed().isEmpty() || P == DM.FLayoutPadraoValor)
+      return; // the retained text delivered again at every connection changes nothing
+    DM.FLayoutPadraoValor = P;
+    // A dashboard drawn from the default layout follows its change.
+    if (auto *d = Dashboard())
+      if (TMaquina *m = DM.FindMachineBySerial(d->SerialAtual()); m && m->Estrutura().trimmed().isEmpty())
+        d->CarregarEstrutura();
     return;
   }
   if (ATopic == Versao) {
@@ -204,6 +209,7 @@ void TORBDispatch::RamoMaquina(const QStringList &T, const QString &P) {
       {"DADOS", &TORBDispatch::DadosHandler, rdInfo},   {"MODELO", &TORBDispatch::ModeloHandler, rdInfo},
   };
   const QString seg = Seg(T, 3);
+  bool roteado = false;
   for (const TRota &r : rotas)
     if (seg == QLatin1String(r.Segmento)) {
       (this->*r.Handler)(m, seg, P);
@@ -211,10 +217,18 @@ void TORBDispatch::RamoMaquina(const QStringList &T, const QString &P) {
         RefreshFoto(m);
       else if (r.Redesenho == rdInfo)
         RefreshInfo(m);
+      roteado = true;
       break;
     }
-  if (!m->AlarmeFila().trimmed().isEmpty() && m->AlarmeFila() == seg)
+  // The alarm queue named by the dashboard's alarm block: the line is kept with the machine
+  // and shown by the block while the machine's dashboard is open (unless the segment is a
+  // value topic whose handler handed it over already).
+  if (!m->AlarmeFila().trimmed().isEmpty() && m->AlarmeFila() == seg) {
     m->AlarmeAdicionar(P);
+    if (!roteado)
+      if (auto *d = DashboardMostra(m))
+        d->SetValue(m->AlarmeFila(), P);
+  }
 }
 
 void TORBDispatch::ValorHandler(TMaquina *m, const QString &AKey, const QString &AValue) {

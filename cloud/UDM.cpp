@@ -119,25 +119,38 @@ void TDataModulePrincipal::LogInsert(const QString &AMsg) {
   }
 }
 
+// A handler of the client's signal: an error of one step (a screen that cannot save or build)
+// goes to the session log and the steps after it still run.
 void TDataModulePrincipal::MQTTClientConnectedStatusChanged(QObject *, bool AConnected, int AStatus) {
+  const auto passo = [this](const char *AOnde, const auto &AFazer) {
+    try {
+      AFazer();
+    } catch (const std::exception &e) {
+      LogInsert(QLatin1String(AOnde) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+      LogInsert(QLatin1String(AOnde) + QStringLiteral(": unknown error"));
+    }
+  };
   LogInsert(ConnectionStatusText(AStatus));
   if (AStatus == csConnecting && FScreenHost)
-    FScreenHost->StatusConnecting();
+    passo("StatusConnecting", [this] { FScreenHost->StatusConnecting(); });
   if (AStatus == csConnected && FScreenHost)
     if (auto *cfg = FScreenHost->CurrentSettings())
-      cfg->SalvarConexao();
+      passo("SalvarConexao", [cfg] { cfg->SalvarConexao(); });
   if (!AConnected) {
-    QueryFalharConexao();
+    passo("QueryFalharConexao", [this] { QueryFalharConexao(); });
     return;
   }
-  Subscribe(ORBTopicos::LayoutPadrao);
-  Subscribe(ORBTopicos::Versao);
-  Publish(ORBTopicos::Token, fdevice_token + QLatin1Char('|') + Fdevice_id + QLatin1Char('|') +
-                                 (Fprimeiravez ? QStringLiteral("-1") : QStringLiteral("0")));
-  MaquinaRegistrarTodas();
+  passo("Connected", [this] {
+    Subscribe(ORBTopicos::LayoutPadrao);
+    Subscribe(ORBTopicos::Versao);
+    Publish(ORBTopicos::Token, fdevice_token + QLatin1Char('|') + Fdevice_id + QLatin1Char('|') +
+                                   (Fprimeiravez ? QStringLiteral("-1") : QStringLiteral("0")));
+    MaquinaRegistrarTodas();
+  });
   if (FScreenHost)
     if (auto *dash = FScreenHost->CurrentDashboard())
-      dash->CarregarEstrutura();
+      passo("CarregarEstrutura", [dash] { dash->CarregarEstrutura(); });
 }
 
 // ---- Topics ----------------------------------------------------------------------------

@@ -38,6 +38,8 @@ TCloudSim::TCloudSim(const TCloudSimOptions &AOptions, QObject *AParent)
   for (const QString &Serial : FOptions.Alarms)
     if (TSimMachine *M = FFleet.Find(Serial))
       M->Alarm = true;
+  if (FOptions.EdgeLayouts)
+    FFleet.BuildEdges();
   connect(FBroker, &TCloudSimBroker::Connected, this, &TCloudSim::BrokerConnected);
   connect(FBroker, &TCloudSimBroker::ConnectionLost, this, &TCloudSim::BrokerLost);
   connect(FBroker, &TCloudSimBroker::MessageReceived, this, &TCloudSim::MessageReceived);
@@ -45,6 +47,15 @@ TCloudSim::TCloudSim(const TCloudSimOptions &AOptions, QObject *AParent)
   connect(&FStreamTimer, &QTimer::timeout, this, &TCloudSim::StreamTick);
   FLateTimer.setInterval(20);
   connect(&FLateTimer, &QTimer::timeout, this, &TCloudSim::FlushLate);
+  // Now and then a machine's layout, photo or INFO version changes.
+  FMetaTimer.setSingleShot(true);
+  connect(&FMetaTimer, &QTimer::timeout, this, [this] {
+    auto &All = FFleet.Machines();
+    if (!All.empty()) // registered machines first: a client following them sees the change
+      MetadataEvent(!FRegistered.empty() ? *FRegistered[FRng.bounded(quint32(FRegistered.size()))]
+                                         : All[FRng.bounded(quint32(All.size()))]);
+    ArmMetadata();
+  });
   // What the stream publishes is written to the history tables about once a second.
   FHistoryTimer.setInterval(1000);
   connect(&FHistoryTimer, &QTimer::timeout, this, &TCloudSim::FlushHistory);
@@ -113,6 +124,8 @@ void TCloudSim::BrokerConnected() {
   }
   FLastTick = FClock.elapsed();
   FStreamTimer.start();
+  if (!FMetaTimer.isActive())
+    ArmMetadata();
   if (FOptions.Late)
     FLateTimer.start();
   ArmDrop();
@@ -121,6 +134,12 @@ void TCloudSim::BrokerConnected() {
 void TCloudSim::BrokerLost() {
   Out(QStringLiteral("connection lost"));
   FStreamTimer.stop();
+  FMetaTimer.stop();
+}
+
+void TCloudSim::ArmMetadata() {
+  if (FOptions.MetadataEvery > 0) // on average every MetadataEvery seconds
+    FMetaTimer.start(int(FOptions.MetadataEvery * (500 + FRng.bounded(1000))));
 }
 
 void TCloudSim::ArmDrop() {
@@ -165,22 +184,30 @@ QString TCloudSim::PhotoTopic(const TSimMachine &AMachine) const {
   return "/MODELO/" + AMachine.ModeloID + "/FOTO";
 }
 
+QString TCloudSim::ModelName(const TSimMachine &AMachine) const {
+  const TSimModel *Model = FFleet.Model(AMachine.ModeloID);
+  return Model ? Model->Nome : QStringLiteral("Sensor IoT");
+}
+
+QByteArray TCloudSim::InfoText(const TSimMachine &AMachine) const {
+  return QStringLiteral("%1;0;%2;%3")
+      .arg(AMachine.Nome, ModelName(AMachine))
+      .arg(AMachine.InfoVersion)
+      .toUtf8();
+}
+
 void TCloudSim::PublishMachineContent(const TSimMachine &AMachine) {
   const QString Base = "/IoT/" + AMachine.Serial;
-  const TSimModel *Model = FFleet.Model(AMachine.ModeloID);
-  const QString ModeloNome = Model ? Model->Nome : QStringLiteral("Sensor IoT");
-  FBroker->Publish(Base + "/INFO", QStringLiteral("%1;0;%2;1").arg(AMachine.Nome, ModeloNome).toUtf8(), 1,
-                   true);
+  FBroker->Publish(Base + "/INFO", InfoText(AMachine), 1, true);
   switch (AMachine.Kind) {
   case TSimKind::PorSerial:
     FBroker->Publish(Base + "/LAYOUT", AMachine.Layout.toUtf8(), 1, true);
-    PublishPhoto(Base + "/FOTO", AMachine.Seed);
+    PublishPhoto(Base + "/FOTO", AMachine.PhotoSeed);
     break;
   case TSimKind::Padrao:
-    PublishPhoto(Base + "/FOTO", AMachine.Seed);
+    PublishPhoto(Base + "/FOTO", AMachine.PhotoSeed);
     for (const char *K : {"C1", "D1", "HORIMETRO"})
-      FBroker->Publish(Base + "/" + QLatin1String(K), AMachine.Values.value(QLatin1String(K)).toUtf8(), 1,
-                       true);
+      FBroker->Publish(Base + "/" + QLatin1String(K), ChartText(AMachine, QLatin1String(K)), 1, true);
     break;
   case TSimKind::ModeloT: FBroker->Publish(Base + "/MODELO", AMachine.ModeloID.toUtf8(), 1, true); break;
   case TSimKind::ModeloPrefixo: break; // the prefix answer is published per prefix
@@ -337,6 +364,17 @@ void TCloudSim::SeedMachine(const TSimMachine &AMachine) {
     Out(QStringLiteral("seeding %1 failed: %2").arg(AMachine.Serial, Error));
 }
 
+// The chart text of a whole-payload topic of a standard sensor, as of now.
+QByteArray TCloudSim::ChartText(const TSimMachine &AMachine, const QString &AKey) const {
+  return CloudSimContent::ChartText(AKey, AMachine.Seed, AMachine.Tick, QDateTime::currentDateTime())
+      .toUtf8();
+}
+
+bool TCloudSim::WholePayloadKey(const TSimMachine &AMachine, const QString &AKey) {
+  return AMachine.Kind == TSimKind::Padrao &&
+         (AKey == QLatin1String("C1") || AKey == QLatin1String("D1") || AKey == QLatin1String("HORIMETRO"));
+}
+
 void TCloudSim::HandleGet(const QString &ASerial, const QByteArray &APayload) {
   TSimMachine *M = FFleet.Find(ASerial);
   QString Key;
@@ -347,6 +385,14 @@ void TCloudSim::HandleGet(const QString &ASerial, const QByteArray &APayload) {
     Key.remove(0, 1);
   if (Key.isEmpty() || Key.contains('|'))
     return;
+  // The alarm block's key is a queue of lines, not a value: nothing to answer.
+  if (Key == M->AlarmQueue)
+    return;
+  // A chart text cannot travel in a DADOS line (one value field): it comes on its own topic.
+  if (WholePayloadKey(*M, Key)) {
+    Emit("/IoT/" + ASerial + "/" + Key, ChartText(*M, Key), true);
+    return;
+  }
   auto It = M->Values.find(Key);
   if (It == M->Values.end())
     It = M->Values.insert(Key, CloudSimContent::ValueFor(Key, M->Seed, M->Tick));
@@ -423,9 +469,9 @@ void TCloudSim::StreamEvent(TSimMachine &AMachine) {
   } else if (R < 40 && AMachine.Kind == TSimKind::Padrao) {
     static const char *const KTopics[] = {"C1", "D1", "HORIMETRO"};
     const QString Key = QLatin1String(KTopics[FRng.bounded(3)]);
-    const QString V = CloudSimContent::ValueFor(Key, AMachine.Seed, AMachine.Tick);
-    AMachine.Values[Key] = V;
-    Emit(Base + "/" + Key, V.toUtf8(), true);
+    Emit(Base + "/" + Key, ChartText(AMachine, Key), true);
+  } else if (R < 44) {
+    HeaderEvent(AMachine);
   } else if (!AMachine.Keys.isEmpty()) {
     const QString Key = AMachine.Keys[FRng.bounded(quint32(AMachine.Keys.size()))];
     const QString V = CloudSimContent::ValueFor(Key, AMachine.Seed, AMachine.Tick);
@@ -434,6 +480,54 @@ void TCloudSim::StreamEvent(TSimMachine &AMachine) {
     AMachine.Values[Key] = V;
     Emit(Base + "/DADOS", ("_" + Key + "|" + V).toUtf8());
   }
+}
+
+// The header's own keys on DADOS: name, model, status words and the photo as a parameter
+// document (the header reads its FOTO parameter).
+void TCloudSim::HeaderEvent(TSimMachine &AMachine) {
+  const QString Base = "/IoT/" + AMachine.Serial + "/DADOS";
+  switch (FRng.bounded(4)) {
+  case 0: Emit(Base, ("NOME|" + AMachine.Nome).toUtf8()); break;
+  case 1: Emit(Base, ("MODELO|" + ModelName(AMachine)).toUtf8()); break;
+  case 2: {
+    // The status words of the machine's state; "OK" now and then for a machine that is on.
+    static const char *const KPalavras[3][2] = {{"-1", "OFFLINE"}, {"0", "STOPPED"}, {"1", "ACTIVE"}};
+    const char *Palavra = KPalavras[AMachine.Status + 1][FRng.bounded(2)];
+    if (AMachine.Status >= 0 && FRng.bounded(4) == 0)
+      Palavra = "OK";
+    Emit(Base, "_H1|" + QByteArray(Palavra));
+    break;
+  }
+  default: Emit(Base, ("FOTO|" + CloudSimContent::FotoValue(AMachine.PhotoSeed)).toUtf8()); break;
+  }
+}
+
+// Now and then a machine's metadata changes: a new layout (per serial or of its model), or a
+// new photo announced by an INFO version bump (the photo first, so that a client that asks
+// again on the new version gets the new picture).
+void TCloudSim::MetadataEvent(TSimMachine &AMachine) {
+  const QString Base = "/IoT/" + AMachine.Serial;
+  if (FRng.bounded(2) == 0 && AMachine.Kind == TSimKind::PorSerial && !AMachine.Serial.startsWith("PEDGE")) {
+    FFleet.SetLayout(AMachine, CloudSimContent::OtherLayout(FRng.generate()));
+    Emit(Base + "/LAYOUT", AMachine.Layout.toUtf8(), true);
+    Out(QStringLiteral("layout of %1 changed").arg(AMachine.Serial));
+    return;
+  }
+  if (FRng.bounded(2) == 0 && !AMachine.ModeloID.isEmpty() &&
+      AMachine.ModeloID != TSimFleet::DefaultModel()) {
+    const QString Layout = CloudSimContent::OtherLayout(FRng.generate());
+    FFleet.SetModelLayout(AMachine.ModeloID, Layout);
+    Emit("/MODELO/" + AMachine.ModeloID + "/LAYOUT", Layout.toUtf8(), true);
+    Out(QStringLiteral("layout of model %1 changed").arg(AMachine.ModeloID));
+    return;
+  }
+  AMachine.PhotoSeed = FRng.generate();
+  ++AMachine.InfoVersion;
+  if (AMachine.ModeloID.isEmpty())
+    Emit(Base + "/FOTO", CloudSimContent::Base64Lines(CloudSimContent::DrawPhotoPng(AMachine.PhotoSeed)),
+         true);
+  Emit(Base + "/INFO", InfoText(AMachine), true);
+  Out(QStringLiteral("INFO of %1 now version %2").arg(AMachine.Serial).arg(AMachine.InfoVersion));
 }
 
 void TCloudSim::MalformedEvent(TSimMachine &AMachine) {

@@ -41,6 +41,7 @@ private:
   void Send(const QString &ATopic, const QByteArray &APayload, bool ARetain);
   void FlushLate();
   void ArmDrop();
+  void ArmMetadata();
 
   void HandleRegistration(const QString &ASerial, const QByteArray &APayload);
   void HandleGet(const QString &ASerial, const QByteArray &APayload);
@@ -53,6 +54,12 @@ private:
   void StreamTick();
   void StreamEvent(TSimMachine &AMachine);
   void MalformedEvent(TSimMachine &AMachine);
+  void HeaderEvent(TSimMachine &AMachine);
+  void MetadataEvent(TSimMachine &AMachine);
+  QString ModelName(const TSimMachine &AMachine) const;
+  QByteArray InfoText(const TSimMachine &AMachine) const;
+  QByteArray ChartText(const TSimMachine &AMachine, const QString &AKey) const;
+  static bool WholePayloadKey(const TSimMachine &AMachine, const QString &AKey);
   void SendStatus(const TSimMachine &AMachine);
   void SendAlarm(const TSimMachine &AMachine);
   QString LayoutTopic(const TSimMachine &AMachine) const;
@@ -69,6 +76,7 @@ private:
   QTimer FStreamTimer;
   QTimer FLateTimer;
   QTimer FDropTimer;
+  QTimer FMetaTimer;
   QElapsedTimer FClock;
   qint64 FLastTick = 0;
   double FBudget = 0;

@@ -58,9 +58,12 @@ TSimModel &TSimFleet::ModelFor(const QString &AID, quint32 ASeed) {
     if (AID == DefaultModel()) {
       M.Nome = QStringLiteral("Padrão");
       M.Layout = CloudSimContent::DefaultLayout();
+    } else if (AID == DefaultMachineModel()) {
+      M.Nome = QStringLiteral("Padrão");
+      M.Layout = CloudSimContent::Layout(1);
     } else {
       M.Nome = QStringLiteral("Centro de usinagem %1").arg(ASeed % 900 + 100);
-      M.Layout = CloudSimContent::Layout(int(ASeed % quint32(CloudSimContent::LayoutCount())));
+      M.Layout = CloudSimContent::OtherLayout(ASeed);
     }
     It = FModels.insert(AID, M);
   }
@@ -89,12 +92,10 @@ TSimMachine &TSimFleet::Ensure(const QString &ASerial) {
   M.Created = QDateTime::currentMSecsSinceEpoch();
   switch (M.Kind) {
   case TSimKind::Padrao: M.Layout = CloudSimContent::DefaultLayout(); break;
-  case TSimKind::PorSerial:
-    M.Layout = CloudSimContent::Layout(int(M.Seed % quint32(CloudSimContent::LayoutCount())));
-    break;
+  case TSimKind::PorSerial: M.Layout = CloudSimContent::OtherLayout(M.Seed); break;
   case TSimKind::ModeloT: {
     const QString ID = ASerial == DefaultSerial()
-                           ? DefaultModel()
+                           ? DefaultMachineModel()
                            : QStringLiteral("MDLT%1").arg(M.Seed % quint32(FModelPool), 4, 10, QChar('0'));
     M.ModeloID = ID;
     M.Layout = ModelFor(ID, CloudSimContent::StableHash(ID, FSeed)).Layout;
@@ -110,15 +111,38 @@ TSimMachine &TSimFleet::Ensure(const QString &ASerial) {
     break;
   }
   }
-  M.AlarmQueue = CloudSimContent::LayoutAlarmQueue(M.Layout);
-  M.Keys = CloudSimContent::LayoutKeys(M.Layout);
-  if (M.Kind == TSimKind::Padrao)
-    for (const char *K : {"C1", "D1", "HORIMETRO"})
-      if (!M.Keys.contains(QLatin1String(K)))
-        M.Keys << QLatin1String(K);
-  for (const QString &K : M.Keys)
-    M.Values.insert(K, CloudSimContent::ValueFor(K, M.Seed, 0));
+  M.PhotoSeed = M.Seed;
+  SetLayout(M, M.Layout);
   FIndex.insert(ASerial, qsizetype(FMachines.size()));
   FMachines.push_back(std::move(M));
   return FMachines.back();
+}
+
+// Keys, alarm queue and first values of the layout the machine shows. The whole-payload
+// topics of a standard sensor carry chart texts and are published on their own topics.
+void TSimFleet::SetLayout(TSimMachine &AMachine, const QString &ALayout) {
+  AMachine.Layout = ALayout;
+  AMachine.AlarmQueue = CloudSimContent::LayoutAlarmQueue(ALayout);
+  AMachine.Keys = CloudSimContent::LayoutKeys(ALayout);
+  if (AMachine.Kind == TSimKind::Padrao)
+    for (const char *K : {"C1", "D1", "HORIMETRO"})
+      AMachine.Keys.removeAll(QLatin1String(K));
+  for (const QString &K : AMachine.Keys)
+    if (!AMachine.Values.contains(K))
+      AMachine.Values.insert(K, CloudSimContent::ValueFor(K, AMachine.Seed, AMachine.Tick));
+}
+
+void TSimFleet::SetModelLayout(const QString &AID, const QString &ALayout) {
+  auto It = FModels.find(AID);
+  if (It == FModels.end())
+    return;
+  It->Layout = ALayout;
+  for (TSimMachine &M : FMachines)
+    if (M.ModeloID == AID)
+      SetLayout(M, ALayout);
+}
+
+void TSimFleet::BuildEdges() {
+  for (int I = 0; I < CloudSimContent::EdgeLayoutCount(); ++I)
+    SetLayout(Ensure(EdgeSerial(I)), CloudSimContent::EdgeLayout(I));
 }

@@ -31,6 +31,8 @@ struct TSimMachine {
   quint64 Tick = 0;
   int Status = 1; // -1 off, 0 stopped, 1 running
   bool Alarm = false;
+  int InfoVersion = 1;        // the version field of its INFO; a bump makes clients fetch again
+  quint32 PhotoSeed = 0;      // what its photo is drawn from
   QSet<QString> DeviceTopics; // installations that registered this machine
   qint64 Created = 0;         // ms since the epoch when its simulation began
 };
@@ -39,12 +41,24 @@ class TSimFleet {
 public:
   static QString DefaultSerial() { return QStringLiteral("TC9MYVUY"); }
   static QString DefaultModel() { return QStringLiteral("EEJJALB6U2IFK33"); }
+  // The default machine's model. Not the default layout's model: that layout draws charts
+  // from topics a model-kind machine never subscribes.
+  static QString DefaultMachineModel() { return QStringLiteral("MDLTPADRAO"); }
+  // Serials of the test-only machines with edge layouts (EdgeLayout(i) of CloudSimContent).
+  static QString EdgeSerial(int AIndex) {
+    return QStringLiteral("PEDGE%1").arg(AIndex + 1, 2, 10, QChar('0'));
+  }
   static TSimKind KindOf(const QString &ASerial);
 
   // The default machine, then AExtra, then generated serials until ACount machines exist.
   void Build(int ACount, quint32 ASeed, const QStringList &AExtra);
   // The machine with this serial, created on demand (the user may type any serial).
   TSimMachine &Ensure(const QString &ASerial);
+  // Adds the test-only machines with edge layouts.
+  void BuildEdges();
+  // Gives a machine (per serial) or a model another layout of the pool.
+  void SetLayout(TSimMachine &AMachine, const QString &ALayout);
+  void SetModelLayout(const QString &AID, const QString &ALayout);
   TSimMachine *Find(const QString &ASerial);
 
   std::deque<TSimMachine> &Machines() { return FMachines; }

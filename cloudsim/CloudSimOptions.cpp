@@ -27,10 +27,15 @@ bool ParseCloudSimOptions(const QStringList &AArgs, TCloudSimOptions &AOptions, 
   const QCommandLineOption MariaDB("mariadb", "SQL responder database: host:port:user:password:db.", "spec");
   const QCommandLineOption TagHistory("tag-history",
                                       "End every history answer line with \"|<serial>\" (for tests).");
+  const QCommandLineOption Edge(
+      "edge-layouts", "Add the test-only machines PEDGE01... whose layouts sit on the edges of the format.");
+  const QCommandLineOption Metadata(
+      "metadata-every", "Mean seconds between a machine's layout, photo or INFO changes (0: none).",
+      "seconds", "20");
   const QCommandLineOption Credentials("print-credentials",
                                        "Print the broker profiles' \"user password\" lines and exit.");
   P.addOptions({Host, Port, User, Password, Machines, Rate, Seed, Failure, Version, TokenLog, Serial, Alarm,
-                MariaDB, TagHistory, Credentials});
+                MariaDB, TagHistory, Credentials, Edge, Metadata});
   if (!P.parse(AArgs)) {
     AError = P.errorText();
     return false;
@@ -89,5 +94,12 @@ bool ParseCloudSimOptions(const QStringList &AArgs, TCloudSimOptions &AOptions, 
   AOptions.MariaDB = P.value(MariaDB);
   AOptions.TagHistory = P.isSet(TagHistory);
   AOptions.PrintCredentials = P.isSet(Credentials);
+  AOptions.EdgeLayouts = P.isSet(Edge);
+  bool MetaOk = false;
+  AOptions.MetadataEvery = P.value(Metadata).toDouble(&MetaOk);
+  if (!MetaOk || AOptions.MetadataEvery < 0) {
+    AError = QStringLiteral("bad value for --metadata-every: %1").arg(P.value(Metadata));
+    Ok = false;
+  }
   return Ok;
 }

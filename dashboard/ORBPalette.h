@@ -47,6 +47,11 @@ enum class TORBCor {
   ConfigCabecalho,  // caption bands rtg_Selecao_connection, rtg_selecao_Idioma
   // Add-machine screen
   BotaoInserir, // "Insert" outline and text
+  // Machine dashboard screen
+  NavSelecionado, // the selected section or period button (recMaquina ... rec30Days)
+  NavNormal,      // the other section and period buttons
+  GraficosFundo,  // the chart area recGraficos
+  GraficosTitulo, // title bars of the chart area and of the alarm tab (recAlarmes)
   // Dashboard widgets: shared palette (clTextoRotulo ... clVermelho)
   TextoRotulo,
   TextoTitulo,

@@ -2,6 +2,24 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>TFMXHistorico</name>
+    <message>
+        <source>MM/dd/yy HH:mm:ss</source>
+        <translation>dd/MM/yy HH:mm:ss</translation>
+    </message>
+</context>
+<context>
+    <name>TFMXProgramado</name>
+    <message>
+        <source>Term: </source>
+        <translation>Plazo: </translation>
+    </message>
+    <message>
+        <source>MM/dd/yyyy</source>
+        <translation>dd/MM/yyyy</translation>
+    </message>
+</context>
+<context>
     <name>TFormConfiguracao</name>
     <message>
         <source>Cloud</source>
@@ -36,6 +54,97 @@
     <message>
         <source>ALL</source>
         <translation>TODOS</translation>
+    </message>
+</context>
+<context>
+    <name>TFormMaquinaManutencao</name>
+    <message>
+        <source>Choose photos</source>
+        <translation>Elegir fotos</translation>
+    </message>
+    <message>
+        <source>Pictures (*.png *.jpg *.jpeg)</source>
+        <translation>Imágenes (*.png *.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>Maintenance type</source>
+        <translation>Tipo de mantenimiento</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>comienzo</translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <translation>Terminar</translation>
+    </message>
+    <message>
+        <source>Maintainer</source>
+        <translation>Mantenedor</translation>
+    </message>
+    <message>
+        <source>PHOTO</source>
+        <translation>FOTO</translation>
+    </message>
+    <message>
+        <source>MM/dd/yyyy</source>
+        <translation>dd/MM/yyyy</translation>
+    </message>
+    <message>
+        <source>What was done, parts replaced, anything worth knowing next time.</source>
+        <translation>Qué se hizo, piezas cambiadas, lo que conviene saber la próxima vez.</translation>
+    </message>
+    <message>
+        <source>Add up to 3 photos with the camera button above, or drop pictures here.</source>
+        <translation>Agregue hasta 3 fotos con el botón de la cámara de arriba, o suelte imágenes aquí.</translation>
+    </message>
+    <message>
+        <source>Click on image to return!</source>
+        <translation>¡Haga clic en la imagen para regresar!</translation>
+    </message>
+    <message>
+        <source>Sending ...</source>
+        <translation>Enviando ...</translation>
+    </message>
+    <message>
+        <source>Informations</source>
+        <translation>Informaciones</translation>
+    </message>
+    <message>
+        <source>Who and when did the maintenance?</source>
+        <translation>¿Quién hizo el mantenimiento y cuándo?</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Comentarios</translation>
+    </message>
+    <message>
+        <source>Any more information?</source>
+        <translation>¿Alguna información más?</translation>
+    </message>
+    <message>
+        <source>Photos</source>
+        <translation>Fotos</translation>
+    </message>
+    <message>
+        <source>Take up to 3 photos to register!</source>
+        <translation>¡Tome hasta 3 fotos para registrar!</translation>
+    </message>
+    <message>
+        <source>Submitted Data</source>
+        <translation>Datos enviados</translation>
+    </message>
+    <message>
+        <source>Wait while we record everything!</source>
+        <translation>¡Espere mientras registramos todo!</translation>
+    </message>
+    <message>
+        <source>Not a PNG or JPEG picture: %1</source>
+        <translation>No es una imagen PNG o JPEG: %1</translation>
+    </message>
+    <message>
+        <source>Maintenance recorded!</source>
+        <translation>¡Mantenimiento registrado!</translation>
     </message>
 </context>
 <context>
@@ -129,6 +238,39 @@
     <message>
         <source>Cancel</source>
         <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>TORBPainelGraficos</name>
+    <message>
+        <source>Last hour</source>
+        <translation>Última hora</translation>
+    </message>
+    <message>
+        <source>Last 24 Hours</source>
+        <translation>Las  últimas 24 hora</translation>
+    </message>
+    <message>
+        <source>Last 7 days</source>
+        <translation>Los últimos 7 días</translation>
+    </message>
+    <message>
+        <source>Last 30 days</source>
+        <translation>Los últimos 30 días</translation>
+    </message>
+</context>
+<context>
+    <name>TORBPainelHistorico</name>
+    <message>
+        <source>Maintenance history</source>
+        <translation>Historial de mantenimiento</translation>
+    </message>
+</context>
+<context>
+    <name>TORBPainelProgramacao</name>
+    <message>
+        <source>Maintenance schedule</source>
+        <translation>Programa de mantenimiento</translation>
     </message>
 </context>
 </TS>

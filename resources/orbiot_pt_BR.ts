@@ -2,6 +2,24 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR">
 <context>
+    <name>TFMXHistorico</name>
+    <message>
+        <source>MM/dd/yy HH:mm:ss</source>
+        <translation>dd/MM/yy HH:mm:ss</translation>
+    </message>
+</context>
+<context>
+    <name>TFMXProgramado</name>
+    <message>
+        <source>Term: </source>
+        <translation>Prazo: </translation>
+    </message>
+    <message>
+        <source>MM/dd/yyyy</source>
+        <translation>dd/MM/yyyy</translation>
+    </message>
+</context>
+<context>
     <name>TFormConfiguracao</name>
     <message>
         <source>Cloud</source>
@@ -36,6 +54,97 @@
     <message>
         <source>ALL</source>
         <translation>TODOS</translation>
+    </message>
+</context>
+<context>
+    <name>TFormMaquinaManutencao</name>
+    <message>
+        <source>Choose photos</source>
+        <translation>Escolher fotos</translation>
+    </message>
+    <message>
+        <source>Pictures (*.png *.jpg *.jpeg)</source>
+        <translation>Imagens (*.png *.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>Maintenance type</source>
+        <translation>Maintenance type</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Inicio</translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <translation>Fim</translation>
+    </message>
+    <message>
+        <source>Maintainer</source>
+        <translation>Maintainer</translation>
+    </message>
+    <message>
+        <source>PHOTO</source>
+        <translation>Foto</translation>
+    </message>
+    <message>
+        <source>MM/dd/yyyy</source>
+        <translation>dd/MM/yyyy</translation>
+    </message>
+    <message>
+        <source>What was done, parts replaced, anything worth knowing next time.</source>
+        <translation>O que foi feito, peças trocadas, o que vale saber na próxima vez.</translation>
+    </message>
+    <message>
+        <source>Add up to 3 photos with the camera button above, or drop pictures here.</source>
+        <translation>Adicione até 3 fotos com o botão da câmera acima, ou solte imagens aqui.</translation>
+    </message>
+    <message>
+        <source>Click on image to return!</source>
+        <translation>Click on image to return!</translation>
+    </message>
+    <message>
+        <source>Sending ...</source>
+        <translation>Enviando ...</translation>
+    </message>
+    <message>
+        <source>Informations</source>
+        <translation>Informações</translation>
+    </message>
+    <message>
+        <source>Who and when did the maintenance?</source>
+        <translation>Quem fez a manutenção, e quando?</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Observações</translation>
+    </message>
+    <message>
+        <source>Any more information?</source>
+        <translation>Mais alguma informação?</translation>
+    </message>
+    <message>
+        <source>Photos</source>
+        <translation>Fotos</translation>
+    </message>
+    <message>
+        <source>Take up to 3 photos to register!</source>
+        <translation>Tire até 3 fotos para registrar!</translation>
+    </message>
+    <message>
+        <source>Submitted Data</source>
+        <translation>Dados enviados</translation>
+    </message>
+    <message>
+        <source>Wait while we record everything!</source>
+        <translation>Aguarde enquanto registramos tudo!</translation>
+    </message>
+    <message>
+        <source>Not a PNG or JPEG picture: %1</source>
+        <translation>Não é uma imagem PNG ou JPEG: %1</translation>
+    </message>
+    <message>
+        <source>Maintenance recorded!</source>
+        <translation>Manutenção registrada!</translation>
     </message>
 </context>
 <context>
@@ -129,6 +238,39 @@
     <message>
         <source>Cancel</source>
         <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>TORBPainelGraficos</name>
+    <message>
+        <source>Last hour</source>
+        <translation>Ultima hora</translation>
+    </message>
+    <message>
+        <source>Last 24 Hours</source>
+        <translation>Ultimas 24 horas</translation>
+    </message>
+    <message>
+        <source>Last 7 days</source>
+        <translation>Ultimos 7 dias</translation>
+    </message>
+    <message>
+        <source>Last 30 days</source>
+        <translation>Ultimos 30 dias</translation>
+    </message>
+</context>
+<context>
+    <name>TORBPainelHistorico</name>
+    <message>
+        <source>Maintenance history</source>
+        <translation>Historico de Manutenção</translation>
+    </message>
+</context>
+<context>
+    <name>TORBPainelProgramacao</name>
+    <message>
+        <source>Maintenance schedule</source>
+        <translation>Programação das máquinas</translation>
     </message>
 </context>
 </TS>

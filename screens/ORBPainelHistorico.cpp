@@ -62,7 +62,7 @@ void TORBDelegateHistorico::paint(QPainter *APainter, const QStyleOptionViewItem
   const qreal dpr = APainter->device() ? APainter->device()->devicePixelRatioF() : 1.0;
   const int lado = c.height();
   APainter->drawPixmap(QRect(c.left(), c.top(), lado, lado),
-                       Icone(QStringLiteral(":/icons/history.png"), lado, dpr));
+                       Icone(QStringLiteral(":/icons/history_item.png"), lado, dpr));
   c.setLeft(c.left() + lado + 5);
   const auto texto = [&](const QRect &R, const QFont &F, TORBCor ACor, const QString &T,
                          Qt::Alignment AAlin) {

@@ -350,7 +350,9 @@ private slots:
     QCOMPARE(abertas.size(), 1);
     QCOMPARE(abertas.first().first().value<TMaquina *>(), Maq("S3"));
     QVERIFY(!l->ttimerDelete->isActive()); // the tap disarms the delete timer
-    Tocar("S4", Coluna);                   // put the icon away
+    QVERIFY(!Lista());                     // the machine's dashboard opened
+    FJanela->IrParaMaquinaLista();
+    Tocar("S4", Coluna); // put the icon away
     QCOMPARE(abertas.size(), 1);
     QWidget *vp = l->ListBox->viewport();
     QTest::mousePress(vp, Qt::LeftButton, {}, Parte("S2", Corpo).center());

@@ -11,6 +11,7 @@
 #include "ORBTestBroker.h"
 #include "ORBTestJanela.h"
 #include "UDM.h"
+#include "UFormMaquinaCustom.h"
 #include "UFormMaquinaLista.h"
 #include "UFormMaquinaManutencao.h"
 
@@ -194,7 +195,7 @@ private slots:
       TocarPasso(TTab(de), TORBPassos::TAlvo(alvo));
     if (para < 0) {
       QCOMPARE(voltou.count(), 1);
-      // Until the dashboard is part of the build, leaving goes to the machine list.
+      // No machine on the dashboard yet: leaving goes to the machine list.
       QVERIFY(qobject_cast<TFormMaquinaLista *>(FJanela->tbcPrincipal->ActualForm()));
       return;
     }
@@ -481,6 +482,65 @@ private slots:
     QCOMPARE(painel.Linha(0).TxtData(), QStringLiteral("01/03/26 14:05:07"));
     painel.DesenhaHistoricoManutencao(nullptr);
     QCOMPARE(painel.Linhas(), 0);
+  }
+
+  // The dashboard's strip opens the schedule and history tabs on the machine's lists; a
+  // reply for that machine redraws the tab shown; a tapped item opens this screen on it and
+  // back returns to that tab. A machine deleted meanwhile, or none shown, leaves to the list.
+  void dashboardTabs() {
+    FMaquina->SetPrefixoLayout(QStringLiteral("mlPadraoIoT")); // the strip shows for sensor machines
+    FMaquina->SetManutHistorico({TManutencaoHistorico(
+        "H1", "M1", QString::fromUtf8("Troca de óleo"), QDateTime(QDate(2026, 3, 1), QTime(8, 0)),
+        QDateTime(QDate(2026, 3, 1), QTime(14, 5, 7)), QString::fromUtf8("Joãozinho"))});
+    FJanela->IrParaMaquina(FMaquina);
+    auto *d = qobject_cast<TFormMaquinaCustom *>(FJanela->tbcPrincipal->ActualForm());
+    QVERIFY(d);
+    Tocar(FJanela->rtgProgramacao);
+    QCOMPARE(d->tbcMaquina->currentWidget(), d->tabProgramacao);
+    QVERIFY(d->PainelProgramacao->isVisible());
+    QCOMPARE(d->PainelProgramacao->Linhas(), 3);
+    QCOMPARE(d->PainelProgramacao->Linha(1).TxtTitulo(), QStringLiteral("Limpeza do filtro"));
+    QList<TManutencaoProgramada> itens = Itens();
+    itens.removeFirst();
+    FMaquina->SetManutProgramada(itens);
+    FDM->ManutencaoRecebida(FMaquina->Serial());
+    QCOMPARE(d->PainelProgramacao->Linhas(), 2);
+    const QRect r = d->PainelProgramacao->Lista()->RetanguloLinha(1);
+    QVERIFY(!r.isEmpty());
+    QTest::mouseClick(d->PainelProgramacao->Lista()->viewport(), Qt::LeftButton, {}, r.center());
+    QTRY_VERIFY(Tela() && FJanela->tbcPrincipal->ActualForm() == Tela());
+    QCOMPARE(Tela()->cbbTipoManutencao->currentText(), QString::fromUtf8("Calibração"));
+    QCOMPARE(FJanela->txtCabecalho->text(), FMaquina->Nome());
+    TocarPasso(TTab::Geral, TORBPassos::Voltar);
+    QCOMPARE(FJanela->tbcPrincipal->ActualForm(), d);
+    QCOMPARE(d->tbcMaquina->currentWidget(), d->tabProgramacao);
+    QCOMPARE(FJanela->txtCabecalhoDetalhe->text(), FMaquina->Serial());
+    QVERIFY(FJanela->layBotoes->isVisible());
+    Tocar(FJanela->rtgHistorico);
+    QCOMPARE(d->tbcMaquina->currentWidget(), d->tabHistorico);
+    QCOMPARE(d->PainelHistorico->Linhas(), 1);
+    QCOMPARE(d->PainelHistorico->Linha(0).TxtFuncionario(), QString::fromUtf8("Joãozinho"));
+
+    auto *outra = new TMaquina;
+    outra->SetNome(QStringLiteral("Torno 2"));
+    outra->SetSerial(QStringLiteral("MDEL0002"));
+    outra->SetManutProgramada(Itens());
+    FDM->MaquinaAdicionar(outra);
+    FJanela->IrParaMaquina(outra);
+    Tocar(FJanela->rtgProgramacao);
+    QCOMPARE(d->PainelProgramacao->Linhas(), 3);
+    FJanela->IrParaMaquinaManutencao(outra, 0);
+    FDM->MaquinaDeletar(outra);
+    TocarPasso(TTab::Geral, TORBPassos::Voltar);
+    QVERIFY(qobject_cast<TFormMaquinaLista *>(FJanela->tbcPrincipal->ActualForm()));
+    // The dashboard without a machine: nothing is read, the strip stays hidden.
+    FJanela->IrParaMaquina(nullptr);
+    QCOMPARE(FJanela->tbcPrincipal->ActualForm(), d);
+    QVERIFY(!FJanela->layBotoes->isVisible());
+    d->IrParaProgramacao();
+    QCOMPARE(d->PainelProgramacao->Linhas(), 0);
+    d->DoManutencaoOnClick(0);
+    QCOMPARE(FJanela->tbcPrincipal->ActualForm(), d);
   }
 };
 

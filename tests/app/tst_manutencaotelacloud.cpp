@@ -6,6 +6,7 @@
 #include "ORBFMXMainLayout.h"
 #include "ORBLanguage.h"
 #include "ORBPainelHistorico.h"
+#include "ORBPainelProgramacao.h"
 #include "ORBPassos.h"
 #include "ORBTestBroker.h"
 #include "ORBTestCloudSim.h"
@@ -13,6 +14,7 @@
 #include "ORBTestMariaDB.h"
 #include "ORBTestS3.h"
 #include "UDM.h"
+#include "UFormMaquinaCustom.h"
 #include "UFormMaquinaManutencao.h"
 
 #include <QBuffer>
@@ -111,9 +113,10 @@ class TstManutencaoTelaCloud : public QObject {
   // Fills the pages as a user: the item tapped in the schedule, a maintainer, the times, a
   // note typed with a line break, two photos from the chooser and one dropped.
   void Preencher(const QString &ANota) {
-    FJanela->IrParaMaquinaManutencao(Maquina(), IndiceItem("EQ-TC9MYVUY-M1"));
+    AbrirPelaAgenda(IndiceItem("EQ-TC9MYVUY-M1"));
     TFormMaquinaManutencao *t = Tela();
     QVERIFY(t);
+    QCOMPARE(FJanela->tbcPrincipal->ActualForm(), t);
     t->Envio()->PausaErroMs = 50;
     QCOMPARE(t->cbbTipoManutencao->currentText(), QString::fromUtf8("Troca de óleo"));
     t->cbbManutentor->setCurrentIndex(t->cbbManutentor->findText(QString::fromUtf8("Joãozinho")));
@@ -166,6 +169,39 @@ class TstManutencaoTelaCloud : public QObject {
     QVERIFY(t->imgAviso->isVisible());
     QCOMPARE(t->pbEnvio->value(), 4);
   }
+  TFormMaquinaCustom *Dashboard() const {
+    return qobject_cast<TFormMaquinaCustom *>(
+        FJanela->tbcPrincipal->GetFormInMemory(TFormMaquinaCustom::staticMetaObject));
+  }
+  // The machine's dashboard, its schedule tab drawn from the cloud's reply, and a tap on the
+  // item's row.
+  void AbrirPelaAgenda(int AItem) {
+    QVERIFY(AItem >= 0);
+    FJanela->IrParaMaquina(Maquina());
+    TFormMaquinaCustom *d = Dashboard();
+    QVERIFY(d);
+    Maquina()->SetManutProgramada({});
+    QTest::mouseClick(FJanela->rtgProgramacao, Qt::LeftButton);
+    QCOMPARE(d->tbcMaquina->currentWidget(), d->tabProgramacao);
+    QVERIFY(ORBWaitUntil([&] { return d->PainelProgramacao->Linhas() > AItem; }, 15000));
+    TORBListaPainel *lista = d->PainelProgramacao->Lista();
+    lista->scrollTo(lista->model()->index(AItem, 0));
+    const QRect r = lista->RetanguloLinha(AItem);
+    QVERIFY(!r.isEmpty());
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, r.center());
+    QVERIFY(ORBWaitUntil([&] { return Tela() && FJanela->tbcPrincipal->ActualForm() == Tela(); }, 5000));
+  }
+  // Back on the dashboard by the result picture; its history tab as the cloud holds it.
+  int HistoricoNoDashboard() {
+    QTest::mouseClick(Tela()->imgAviso, Qt::LeftButton);
+    TFormMaquinaCustom *d = Dashboard();
+    if (FJanela->tbcPrincipal->ActualForm() != d || !FJanela->layBotoes->isVisible())
+      return -1;
+    QTest::mouseClick(FJanela->rtgHistorico, Qt::LeftButton);
+    if (d->tbcMaquina->currentWidget() != d->tabHistorico)
+      return -1;
+    return d->PainelHistorico->Linhas();
+  }
   QString UltimoId() const { return Tela()->Envio()->HistoricoId(); }
 
 private slots:
@@ -183,6 +219,8 @@ private slots:
     TORBTestBroker::Instance().Configure(*FDM->MQTTClient);
     TORBTestS3::Instance().Configure(FDM->S3->Config);
     FJanela = ORBNovaJanela(FDir.filePath(QStringLiteral("t.ini")), false);
+    // A sensor machine: its dashboard's strip opens the maintenance tabs.
+    Maquina()->SetPrefixoLayout(QStringLiteral("mlPadraoIoT"));
     QVERIFY(Conectar());
   }
   void init() {
@@ -197,17 +235,13 @@ private slots:
   }
 
   void jobLandsAndShowsInTheHistory() {
-    // The history tab's panel, placed in a plain page, redrawn on every list change.
-    QWidget pagina;
-    pagina.resize(400, 600);
-    auto *painel = new TORBPainelHistorico(&pagina);
-    painel->resize(400, 600);
-    pagina.show();
-    connect(FDM, &TDataModulePrincipal::ManutencaoAtualizada, painel,
-            [&](const QString &s) { painel->DesenhaHistoricoManutencao(FDM->FindMachineBySerial(s)); });
-    FDM->MaquinaSolicitarManutencaoHistorico(KSerial);
+    // The machine's history tab as the cloud holds it before the job.
+    FJanela->IrParaMaquina(Maquina());
+    QTest::mouseClick(FJanela->rtgHistorico, Qt::LeftButton);
+    TORBPainelHistorico *painel = Dashboard()->PainelHistorico;
     QVERIFY(ORBWaitUntil([&] { return painel->Linhas() > 0; }, 15000));
     const int antes = int(Maquina()->ManutHistorico().size());
+    QCOMPARE(painel->Linhas(), antes);
     const QString nota = QString::fromUtf8("Troca 'feita' com óleo \"15W40\"\nfiltro em C:\\");
     Preencher(nota);
     std::array<QByteArray, 3> esperados;
@@ -237,17 +271,19 @@ private slots:
     }
     for (const QByteArray &e : esperados)
       QVERIFY(gravados.contains(e));
-    // The local record, with the maintainer's display name, drawn by the history panel.
+    // The local record, with the maintainer's display name: back on the dashboard by the
+    // result picture, the history tab shows it at once.
     QCOMPARE(int(Maquina()->ManutHistorico().size()), antes + 1);
+    QCOMPARE(HistoricoNoDashboard(), antes + 1);
     const TFMXHistorico &linha = painel->Linha(painel->Linhas() - 1);
     QCOMPARE(linha.Historico().ID(), id);
     QCOMPARE(linha.TxtTitulo(), QString::fromUtf8("Troca de óleo"));
     QCOMPARE(linha.TxtFuncionario(), QString::fromUtf8("Joãozinho"));
     QCOMPARE(linha.TxtData(), QDateTime(QDate::currentDate(), QTime(9, 30)).toString("MM/dd/yy HH:mm:ss"));
     // The cloud's own history (newest start first) holds it too, and replaces the local list.
-    FDM->MaquinaSolicitarManutencaoHistorico(KSerial);
     QVERIFY(
         ORBWaitUntil([&] { return painel->Linhas() > 0 && painel->Linha(0).Historico().ID() == id; }, 15000));
+    QCOMPARE(painel->Linhas(), antes + 1);
   }
 
   void failuresLeaveTheLocalHistory_data() {
@@ -291,9 +327,10 @@ private slots:
     }
     QVERIFY(status.filter("Sending photo").isEmpty() || entradaGravada);
     QCOMPARE(Objetos(), objetos);
-    // The controls are back: the user can return to the note and try again.
-    QTest::mouseClick(t->Passos[size_t(TTab::Conclusao)]->Alvo(TORBPassos::Obs), Qt::LeftButton);
-    QCOMPARE(t->TabAtual(), TTab::Obs);
+    // The controls are back (the user may return to the note and try again), and the
+    // dashboard reached by the picture shows the history as it was.
+    QVERIFY(t->Passos[size_t(TTab::Conclusao)]->Alvo(TORBPassos::Obs)->isEnabled());
+    QCOMPARE(HistoricoNoDashboard(), antes);
   }
 };
 

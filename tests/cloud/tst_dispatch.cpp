@@ -1,6 +1,7 @@
 // The inbound dispatch, called directly (no broker): every branch with the documented
 // examples, the screens reached through recording fakes, and bad input that must change
 // nothing.
+#include "ORBErrors.h"
 #include "ORBFakeScreens.h"
 #include "ORBTopicos.h"
 #include "UDM.h"
@@ -314,6 +315,76 @@ private slots:
     QCOMPARE(m->Alarmes(), (QStringList{"A1 overheat", "A2 door"}));
     Send("/IoT/S1/ALARMES", " [vazio] ");
     QVERIFY(m->Alarmes().isEmpty());
+  }
+
+  // The queue's lines reach the alarm block of the dashboard that shows the machine, once,
+  // also when the queue's segment is a value topic already handed over.
+  void alarmQueueReachesTheShownDashboard_data() {
+    QTest::addColumn<QString>("fila");
+    QTest::addColumn<QString>("mostra");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QStringList>("chamadas");
+    QTest::newRow("queue of the shown machine")
+        << "ALARMES"
+        << "S1" << QByteArray(" A1 overheat") << QStringList{"SetValue:ALARMES= A1 overheat"};
+    QTest::newRow("another machine shown") << "ALARMES"
+                                           << "AB1" << QByteArray("A1") << QStringList{};
+    QTest::newRow("clearing word") << "ALARMES"
+                                   << "S1" << QByteArray("[vazio]")
+                                   << QStringList{"SetValue:ALARMES=[vazio]"};
+    QTest::newRow("queue on a value topic") << "C1"
+                                            << "S1" << QByteArray("12") << QStringList{"SetValue:C1=12"};
+  }
+  void alarmQueueReachesTheShownDashboard() {
+    QFETCH(QString, fila);
+    QFETCH(QString, mostra);
+    QFETCH(QByteArray, payload);
+    QFETCH(QStringList, chamadas);
+    DM->FindMachineBySerial("S1")->SetAlarmeFila(fila);
+    Host.Atual = TFakeScreenHost::Dashboard;
+    Host.Dash.Serial = mostra;
+    Send("/IoT/S1/" + fila, payload);
+    QCOMPARE(Host.Dash.Calls, chamadas);
+  }
+
+  // A dashboard drawn from the default layout is rebuilt when that layout changes; the same
+  // text again (delivered at every connection) or a machine with its own layout is not.
+  void defaultLayoutChangeRebuildsItsDashboard() {
+    Host.Atual = TFakeScreenHost::Dashboard;
+    Host.Dash.Serial = "S1";
+    Send(ORBTopicos::LayoutPadrao, "G;K;T;5;");
+    QCOMPARE(Host.Dash.Calls, QStringList{"CarregarEstrutura"});
+    Send(ORBTopicos::LayoutPadrao, "G;K;T;5;");
+    QCOMPARE(Host.Dash.Calls.size(), 1);
+    DM->FindMachineBySerial("S1")->SetEstrutura("Own;X;X;5;");
+    Send(ORBTopicos::LayoutPadrao, "G;K2;T;5;");
+    QCOMPARE(Host.Dash.Calls.size(), 1);
+    QCOMPARE(DM->GetLayoutPadrao(), QStringLiteral("G;K2;T;5;"));
+  }
+
+  // The connection handler calls the screens from the client's signal: what they raise is
+  // logged, and the steps after it still run.
+  void connectionHandlerSurvivesFailingScreens() {
+    struct TDashQuebrado : TFakeDashboard {
+      void CarregarEstrutura() override { throw EORBError("Error 2: cannot build"); }
+    };
+    struct TConfigQuebrada : TFakeSettings {
+      void SalvarConexao() override { throw std::runtime_error("disk full"); }
+    };
+    struct THost : TFakeScreenHost {
+      TDashQuebrado D;
+      TConfigQuebrada C;
+      bool Configuracao = true;
+      IORBDashboardScreen *CurrentDashboard() override { return Configuracao ? nullptr : &D; }
+      IORBSettingsScreen *CurrentSettings() override { return Configuracao ? &C : nullptr; }
+    } host;
+    DM->SetScreenHost(&host);
+    DM->MQTTClientConnectedStatusChanged(nullptr, true, csConnected);
+    QVERIFY(DM->Log().join('\n').contains("disk full"));
+    host.Configuracao = false;
+    DM->MQTTClientConnectedStatusChanged(nullptr, true, csConnected);
+    QVERIFY(DM->Log().join('\n').contains("Error 2: cannot build"));
+    DM->SetScreenHost(&Host);
   }
 
   void defaultLayoutAndVersion() {

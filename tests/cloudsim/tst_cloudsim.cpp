@@ -1,24 +1,28 @@
 // The simulator through the real broker: retained content of every layout kind, the device
 // stream after a registration, GET answers, the token collector and each failure mode.
+#include "ORBChartTexto.h"
 #include "ORBDeploy.h"
 #include "ORBMQTTClient.h"
+#include "ORBServerMethodLib.h"
 #include "ORBTestBroker.h"
 #include "ORBTestCloudSim.h"
 
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 namespace {
 const QStringList KSerials{"M1000001", "S1000001", "P1000001", "T1000001", "AB100001", "AB200002"};
 
 QStringList DefaultArgs() {
-  QStringList A{"--machines", "12", "--rate", "200", "--seed", "5"};
+  QStringList A{"--machines", "12", "--rate", "200", "--seed", "5", "--metadata-every", "0"};
   for (const QString &S : KSerials)
     A << "--serial" << S;
   return A;
@@ -139,15 +143,22 @@ private slots:
     QTest::addColumn<QString>("pattern");
     QTest::newRow("version") << "/App/Torvane/Versao/Windows"
                              << "^2\\.1\\.17\\.95$";
-    QTest::newRow("default model of the default machine") << "/IoT/TC9MYVUY/MODELO"
-                                                          << "^EEJJALB6U2IFK33$";
+    QTest::newRow("model of the default machine") << "/IoT/TC9MYVUY/MODELO"
+                                                  << "^MDLTPADRAO$";
     QTest::newRow("INFO of the default machine") << "/IoT/TC9MYVUY/INFO"
                                                  << "^[^;]+;[^;]*;[^;]+;[^;]+$";
     for (const QString &S : KSerials)
       QTest::addRow("INFO of %s", qPrintable(S)) << "/IoT/" + S + "/INFO"
                                                  << "^[^;]+;[^;]*;[^;]+;[^;]+$";
-    for (const char *K : {"C1", "D1", "HORIMETRO"})
-      QTest::addRow("%s of a standard sensor", K) << QString("/IoT/M1000001/") + K << "^\\d+$";
+    // Chart texts: "start|end|entry|...", decimals with ".".
+    const QString Data = "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d";
+    const QString Periodo = "^" + Data + "\\|" + Data;
+    QTest::newRow("C1 of a standard sensor: state shares")
+        << "/IoT/M1000001/C1" << Periodo + "(\\|[A-Z ]+;\\d+\\.\\d){5}$";
+    QTest::newRow("D1 of a standard sensor: states per shift")
+        << "/IoT/M1000001/D1" << Periodo + "(\\|[^;|]+(;\\d+\\.\\d){3}){3}$";
+    QTest::newRow("HORIMETRO of a standard sensor: hours per day")
+        << "/IoT/M1000001/HORIMETRO" << Periodo + "(\\|\\d\\d/\\d\\d;\\d+\\.\\d){7}$";
     QTest::newRow("model of a T serial") << "/IoT/T1000001/MODELO"
                                          << "^\\S+$";
     QTest::newRow("model of a prefix") << "/IoT/PREFIXO/AB"
@@ -161,10 +172,40 @@ private slots:
     QVERIFY2(QRegularExpression(pattern).match(Text).hasMatch(), qPrintable(topic + " = " + Text));
   }
 
-  void defaultLayoutIsTheBuiltInOne() {
+  // Pie, bars and line need a whole payload: they sit in the standard sensor's layout only,
+  // keyed by its C1, D1 and HORIMETRO topics, and those texts parse as the widgets read them.
+  void chartItemsAreFedFromWholePayloadTopics() {
     const QString L = QString::fromUtf8(Retained(*FProbe, "/MODELO/EEJJALB6U2IFK33/LAYOUT"));
-    QCOMPARE(L, QString("Dados;C1;C1;5;|Dados;HORIMETRO;Horimetro;5;|Peça;PPH;PPH;5;|Peça;PPD;PPD;5;|"
-                        "Peça;IEP;IEP;5;|Peça;MPPH;Velocidade;5;/hr"));
+    QCOMPARE(LayoutProblem(L), QString());
+    QMap<QString, QString> Graficos; // kind -> key
+    for (const QString &Item : L.split('|'))
+      if (const QString K = Item.section(';', 3, 3); K == "7" || K == "8" || K == "9")
+        Graficos.insert(K, Item.section(';', 1, 1));
+    QCOMPARE(Graficos, (QMap<QString, QString>{{"7", "C1"}, {"8", "D1"}, {"9", "HORIMETRO"}}));
+    const auto Pizza = ORBChartTexto::LerPizza(QString::fromUtf8(Retained(*FProbe, "/IoT/M1000001/C1")));
+    QVERIFY(Pizza && Pizza->Periodo && Pizza->Valores.size() == 5);
+    double Soma = 0;
+    for (const auto &V : Pizza->Valores)
+      Soma += V.Value;
+    QVERIFY(qAbs(Soma - 100) < 0.5);
+    const auto Barras = ORBChartTexto::LerBarras(QString::fromUtf8(Retained(*FProbe, "/IoT/M1000001/D1")));
+    QVERIFY(Barras && Barras->Periodo && Barras->Valores.size() == 9);
+    const auto Linha =
+        ORBChartTexto::LerLinha(QString::fromUtf8(Retained(*FProbe, "/IoT/M1000001/HORIMETRO")));
+    QVERIFY(Linha && Linha->Periodo && Linha->Valores.size() == 7);
+    // No other layout has a chart item a DADOS line would have to feed.
+    for (const char *S : {"P1000001", "T1000001", "AB100001"}) {
+      const QString Topico =
+          QString(S).startsWith('P')
+              ? QString("/IoT/%1/LAYOUT").arg(S)
+              : "/MODELO/" +
+                    QString::fromUtf8(Retained(*FProbe, QString(S).startsWith('T')
+                                                            ? QString("/IoT/%1/MODELO").arg(S)
+                                                            : QString("/IoT/PREFIXO/AB"))) +
+                    "/LAYOUT";
+      for (const QString &Item : QString::fromUtf8(Retained(*FProbe, Topico)).split('|'))
+        QVERIFY2(!QStringList({"7", "8", "9"}).contains(Item.section(';', 3, 3)), qPrintable(Item));
+    }
   }
 
   // Layout and photo of each kind, found the way the client finds them.
@@ -425,6 +466,114 @@ private slots:
           return New.size() >= 2999; // the default machine was there before
         },
         20000));
+  }
+
+  // The live stream of a registered machine: values with "." decimals, progress values
+  // around and above 100, gauge values outside the scale, and the header's own keys (the
+  // photo as a parameter document whose FOTO holds a picture).
+  void streamFeedsEveryWidgetKind() {
+    QVERIFY(Restart({"--machines", "1", "--rate", "400", "--seed", "5", "--metadata-every", "0", "--serial",
+                     "P1000001", "--serial", "P1000002", "--serial", "P1000003"}));
+    for (const char *S : {"P1000001", "P1000002", "P1000003"}) {
+      QVERIFY(FProbe->Subscribe(QString("/IoT/%1/DADOS").arg(S)));
+      QVERIFY(FProbe->Publish(QString("/IoT/%1/SUBSCRIBE").arg(S), Registration("FEED"), true, 1));
+    }
+    QHash<QString, QList<double>> Numeros;
+    QSet<QString> Cabecalho;
+    QStringList Ruins; // lines a widget could not read as meant
+    QImage Foto;
+    QVERIFY(ORBWaitUntil(
+        [&] {
+          for (const auto &M : FProbe->Messages) {
+            if (!M.Topic.endsWith("/DADOS"))
+              continue;
+            const QString Linha = QString::fromUtf8(M.Payload);
+            QString Chave = Linha.section('|', 0, 0);
+            if (Chave.startsWith('_'))
+              Chave.remove(0, 1);
+            const QString Valor = Linha.section('|', 1);
+            if (QStringList{"NOME", "MODELO", "H1", "FOTO"}.contains(Chave)) {
+              Cabecalho.insert(Chave);
+              if (Chave == "FOTO") {
+                const TJSonIni Ini(Valor);
+                if (const TORBMemoryStream *F = Ini.FindParam("FOTO"))
+                  Foto = QImage::fromData(F->Data);
+              }
+              if (Chave == "H1" &&
+                  !QStringList({"-1", "0", "1", "OFFLINE", "STOPPED", "ACTIVE", "OK"}).contains(Valor))
+                Ruins << Linha;
+            } else if (Chave != "PROGRAMA") {
+              bool Ok = false;
+              Numeros[Chave] << Valor.toDouble(&Ok);
+              if (!Ok || Valor.contains(','))
+                Ruins << Linha;
+            }
+          }
+          FProbe->Messages.clear();
+          const auto Algum = [&](const char *K, auto APred) {
+            return std::any_of(Numeros[K].cbegin(), Numeros[K].cend(), APred);
+          };
+          return Cabecalho.size() == 4 && !Foto.isNull() &&
+                 Algum("CARGA", [](double V) { return V > 100; }) &&
+                 Algum("CARGA", [](double V) { return V < 100; }) &&
+                 Algum("FEED", [](double V) { return V != std::floor(V); });
+        },
+        20000));
+    QCOMPARE(Ruins, QStringList());
+  }
+
+  // A standard sensor answers a GET of a chart key on the key's own topic (a DADOS line
+  // carries one value field); the alarm block's key is a queue and gets no answer.
+  void getOfChartAndAlarmKeys() {
+    QVERIFY(Restart(DefaultArgs()));
+    QVERIFY(FProbe->Subscribe("/IoT/M1000001/#"));
+    QVERIFY(FProbe->Subscribe("/IoT/P1000001/DADOS"));
+    const int Antes = int(FProbe->On("/IoT/M1000001/D1").size()); // the retained one
+    QVERIFY(FProbe->Publish("/IoT/M1000001/GET", "D1"));
+    QVERIFY(ORBWaitUntil([&] { return FProbe->On("/IoT/M1000001/D1").size() > Antes; }, 3000));
+    QVERIFY(ORBChartTexto::LerBarras(QString::fromUtf8(FProbe->On("/IoT/M1000001/D1").last().Payload)));
+    QString Fila;
+    for (const QString &Item : QString::fromUtf8(Retained(*FProbe, "/IoT/P1000001/LAYOUT")).split('|'))
+      if (Item.section(';', 3, 3) == "6")
+        Fila = Item.section(';', 1, 1);
+    QVERIFY(!Fila.isEmpty());
+    QVERIFY(FProbe->Publish("/IoT/P1000001/GET", Fila.toUtf8()));
+    QVERIFY(FProbe->Publish("/IoT/P1000001/GET", "PECAS")); // answered: the GETs were read
+    QVERIFY(FProbe->WaitFor("/IoT/P1000001/DADOS", 3000, "PECAS|"));
+    for (const auto &M : FProbe->On("/IoT/P1000001/DADOS"))
+      QVERIFY2(!M.Payload.startsWith(Fila.toUtf8() + '|'), M.Payload.constData());
+  }
+
+  // The test-only edge machines carry their layouts as written.
+  void edgeLayouts() {
+    QVERIFY(Restart({"--machines", "1", "--rate", "0", "--edge-layouts"}));
+    const QStringList Esperados{
+        "Dados;TEMP;Temperatura;5;°C|Dados;CARGA;Carga;4;|",
+        "Dados;TEMP;Temperatura;5;°C|Nada;NADA0;Zero;0;|Nada;NADA13;Treze;13;|Dados;CARGA;Carga;4;",
+        "A;K1;Um;5;|B;K2;Dois;5;|A;K3;Três;5;",
+        "Spindle;RPM;Rotação;10;rpm;1;0;12000;20|Eixo;TEMP;Temperatura;10;°C|Carga;CARGALIVE;Carga;11;%",
+        "Carga;CARGALIVE;Carga;11;%;0;0;0;0;0|Dados;CARGA;Carga;4;",
+        "Carga;CARGALIVE;Carga;11;%;0;0;0;86400;0|Dados;CARGA;Carga;4;"};
+    for (int I = 0; I < Esperados.size(); ++I)
+      QCOMPARE(
+          QString::fromUtf8(Retained(*FProbe, QString("/IoT/PEDGE%1/LAYOUT").arg(I + 1, 2, 10, QChar('0')))),
+          Esperados[I]);
+  }
+
+  // Now and then a layout, a photo or an INFO version changes; a new INFO version comes
+  // after its new photo, so that a client asking again gets the new picture.
+  void metadataChanges() {
+    QVERIFY(Restart({"--machines", "1", "--rate", "0", "--metadata-every", "0.2", "--serial", "M1000001"}));
+    QVERIFY(FProbe->Subscribe("/IoT/M1000001/#"));
+    QVERIFY(FProbe->Publish("/IoT/M1000001/SUBSCRIBE", Registration("META"), true, 1));
+    QVERIFY(ORBWaitUntil([&] { return FProbe->On("/IoT/M1000001/INFO").size() >= 3; }, 15000));
+    const auto Infos = FProbe->On("/IoT/M1000001/INFO");
+    QCOMPARE(QString::fromUtf8(Infos.last().Payload).section(';', 3).toInt(), Infos.size());
+    QVERIFY(FProbe->On("/IoT/M1000001/FOTO").size() >= Infos.size()); // each version its photo
+    TORBTestProbe Novo; // a newcomer gets the newest photo and INFO
+    QVERIFY(Novo.Connect());
+    QCOMPARE(QString::fromUtf8(Retained(Novo, "/IoT/M1000001/INFO")).section(';', 3).toInt(),
+             QString::fromUtf8(FProbe->On("/IoT/M1000001/INFO").last().Payload).section(';', 3).toInt());
   }
 };
 

@@ -65,10 +65,22 @@ TORBTestBroker::TORBTestBroker(TUsuarios AUsuarios) {
   QFile::setPermissions(pw, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
   QFile conf(FDir->filePath(QStringLiteral("mosquitto.conf")));
   conf.open(QIODevice::WriteOnly);
+  // Subscriptions and unsubscriptions are logged too, into a file the broker writes at once
+  // (its standard streams are buffered): tests read which topics a client holds. The file
+  // is made beforehand, writable by the user a root-started broker drops to.
+  const QString assinaturas = FDir->filePath(QStringLiteral("assinaturas.log"));
+  {
+    QFile f(assinaturas);
+    f.open(QIODevice::WriteOnly);
+  }
+  QFile::setPermissions(assinaturas, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                         QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
   conf.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous false\npassword_file %2\n"
-                            "persistence false\nmax_queued_messages 100000\n")
+                            "persistence false\nmax_queued_messages 100000\nlog_dest stderr\n"
+                            "log_dest file %3\nlog_type error\nlog_type warning\nlog_type notice\n"
+                            "log_type information\nlog_type subscribe\nlog_type unsubscribe\n")
                  .arg(FPort)
-                 .arg(pw)
+                 .arg(pw, assinaturas)
                  .toUtf8());
   conf.close();
   Start();
@@ -117,6 +129,26 @@ void TORBTestBroker::Stop() {
 
 bool TORBTestBroker::Running() const {
   return FProc && FProc->state() == QProcess::Running;
+}
+
+QStringList TORBTestBroker::Assinaturas(const QString &AClientId) const {
+  QFile f(FDir->filePath(QStringLiteral("assinaturas.log")));
+  if (!f.open(QIODevice::ReadOnly))
+    return {};
+  QStringList r;
+  const QString prefixo = AClientId + QLatin1Char(' ');
+  for (const QByteArray &bruta : f.readAll().split('\n')) {
+    // "<time>: <client> <qos> <topic>" subscribes, "<time>: <client> <topic>" unsubscribes.
+    const QString linha = QString::fromUtf8(bruta).section(QStringLiteral(": "), 1);
+    if (!linha.startsWith(prefixo))
+      continue;
+    const QStringList p = linha.mid(prefixo.size()).split(QLatin1Char(' '));
+    if (p.size() == 2 && p[0].size() == 1 && p[0][0].isDigit())
+      r << QLatin1Char('+') + p[1];
+    else if (p.size() == 1)
+      r << QLatin1Char('-') + p[0];
+  }
+  return r;
 }
 
 void TORBTestBroker::Configure(TORBMQTTClient &AClient) const {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QProcess;
@@ -31,6 +32,9 @@ public:
   QString Host() const { return QStringLiteral("127.0.0.1"); }
   // Points a client at this broker with the cloud profile's credentials.
   void Configure(TORBMQTTClient &AClient) const;
+  // What the broker logged of a client's subscriptions, in order: "+<topic>" for a
+  // subscription, "-<topic>" for an unsubscription.
+  QStringList Assinaturas(const QString &AClientId) const;
 
 private:
   bool WaitListening(int AMs) const;

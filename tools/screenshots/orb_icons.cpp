@@ -106,6 +106,85 @@ void Selo(QPainter &p, QColor AFundo, const QString &ATexto, int APixel) {
   p.setPen(Qt::white);
   p.drawText(QRectF(8, 8, 80, 80), Qt::AlignCenter, ATexto);
 }
+
+// The machine dashboard's icons, white on transparent: its navigation bar (state, charts,
+// alarms) and the toolbar strip (information, schedule, history).
+void IconesMaquina(const QString &APasta) {
+  const QSize q(96, 96);
+  Salvar(APasta, "nav_state", q, [](QPainter &p) { // a machine tool: body, window, spindle
+    p.setPen(Traco(Qt::white, 6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(14, 18, 68, 56), 6, 6);
+    p.drawRect(QRectF(24, 28, 32, 24));
+    p.drawLine(68, 30, 68, 46);
+    p.drawLine(10, 82, 86, 82);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(68, 60), 5, 5);
+  });
+  Salvar(APasta, "nav_charts", q, [](QPainter &p) { // bars over an axis
+    p.setPen(Traco(Qt::white, 6));
+    p.drawLine(14, 14, 14, 82);
+    p.drawLine(14, 82, 84, 82);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(26, 50, 12, 26), 2, 2);
+    p.drawRoundedRect(QRectF(44, 30, 12, 46), 2, 2);
+    p.drawRoundedRect(QRectF(62, 40, 12, 36), 2, 2);
+  });
+  Salvar(APasta, "nav_alarms", q, [](QPainter &p) { // a bell
+    QPainterPath sino;
+    sino.moveTo(22, 68);
+    sino.cubicTo(30, 60, 26, 30, 48, 22);
+    sino.cubicTo(70, 30, 66, 60, 74, 68);
+    sino.closeSubpath();
+    p.setPen(Traco(Qt::white, 6));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(sino);
+    p.drawLine(16, 70, 80, 70);
+    p.drawLine(48, 14, 48, 22);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(48, 80), 7, 7);
+  });
+  Salvar(APasta, "info", q, [](QPainter &p) { // "i" in a ring
+    p.setPen(Traco(Qt::white, 6));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(12, 12, 72, 72));
+    p.drawLine(48, 44, 48, 68);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(48, 31), 5, 5);
+  });
+  Salvar(APasta, "schedule", q, [](QPainter &p) { // a calendar page
+    p.setPen(Traco(Qt::white, 6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(14, 20, 68, 62), 6, 6);
+    p.drawLine(14, 38, 82, 38);
+    p.drawLine(32, 12, 32, 26);
+    p.drawLine(64, 12, 64, 26);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    for (int l = 0; l < 2; ++l)
+      for (int c = 0; c < 3; ++c)
+        p.drawRect(QRectF(26 + c * 17, 47 + l * 15, 9, 8));
+  });
+  Salvar(APasta, "history", q, [](QPainter &p) { // a clock with a turning arrow
+    p.setPen(Traco(Qt::white, 6));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(16, 16, 64, 64), 120 * 16, 300 * 16);
+    p.drawLine(48, 30, 48, 50);
+    p.drawLine(48, 50, 62, 58);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    QPainterPath ponta;
+    ponta.moveTo(14, 26);
+    ponta.lineTo(34, 22);
+    ponta.lineTo(22, 40);
+    ponta.closeSubpath();
+    p.drawPath(ponta);
+  });
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -347,7 +426,7 @@ int main(int argc, char *argv[]) {
       p.drawLine(48, 46, 48, 62);
       p.drawPoint(QPointF(48, 74));
     });
-    Salvar(pasta, "history", q, [&](QPainter &p) { // a clock with the arrow going back
+    Salvar(pasta, "history_item", q, [&](QPainter &p) { // a clock with the arrow going back
       p.setPen(Traco(ciano, 6));
       p.drawArc(QRectF(14, 14, 68, 68), 200 * 16, -310 * 16);
       QPainterPath ponta;
@@ -403,5 +482,6 @@ int main(int argc, char *argv[]) {
       p.drawLine(QPointF(130, 62), QPointF(62, 130));
     });
   }
+  IconesMaquina(pasta);
   return 0;
 }

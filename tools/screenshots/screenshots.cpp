@@ -11,6 +11,7 @@
 #include "ORBSettings.h"
 #include "UDM.h"
 #include "UFormInstrucoes.h"
+#include "UFormMaquinaCustom.h"
 #include "UFormMaquinaLista.h"
 #include "UFormMaquinaManutencao.h"
 #include "UFormPrincipal.h"
@@ -244,29 +245,14 @@ int main(int argc, char *argv[]) {
       emit manut->Envio()->Progresso(TManutencaoEnvio::ProgressoMaximo, TManutencaoEnvio::ProgressoMaximo);
       emit manut->Envio()->Concluido(true, QString());
       salvar(QStringLiteral("maint_done_") + sufixo);
-      // The dashboard's schedule and history panels, each in a plain page of the tab's size.
-      for (int i = 0; i < 2; ++i) {
-        QWidget pagina;
-        pagina.resize(420, 616);
-        auto *v = new QVBoxLayout(&pagina);
-        v->setContentsMargins(0, 0, 0, 0);
-        TORBPainelLista *painel = nullptr;
-        if (i == 0) {
-          auto *p = new TORBPainelProgramacao(&pagina);
-          p->DesenhaAgendaManutencao(&maquina);
-          painel = p;
-        } else {
-          auto *p = new TORBPainelHistorico(&pagina);
-          p->DesenhaHistoricoManutencao(&maquina);
-          painel = p;
-        }
-        painel->SetEscuro(escuro);
-        v->addWidget(painel);
-        pagina.show();
-        Esperar(200);
-        pagina.grab().save(
-            QDir(pasta).filePath((i == 0 ? QStringLiteral("schedule_") : QStringLiteral("history_")) +
-                                 sufixo + QStringLiteral(".png")));
+      // The dashboard's schedule and history tabs, opened by the toolbar's strip.
+      janela.IrParaMaquina(&maquina);
+      if (auto *dash = qobject_cast<TFormMaquinaCustom *>(janela.tbcPrincipal->ActualForm())) {
+        dash->IrParaProgramacao();
+        salvar(QStringLiteral("schedule_") + sufixo);
+        dash->IrParaHistorico();
+        salvar(QStringLiteral("history_") + sufixo);
+        dash->Parar();
       }
     }
   }
