@@ -246,6 +246,7 @@ int main(int argc, char *argv[]) {
       emit manut->Envio()->Concluido(true, QString());
       salvar(QStringLiteral("maint_done_") + sufixo);
       // The dashboard's schedule and history tabs, opened by the toolbar's strip.
+      maquina.SetPrefixoLayout(QStringLiteral("mlPadraoIoT")); // a sensor machine: the strip shows
       janela.IrParaMaquina(&maquina);
       if (auto *dash = qobject_cast<TFormMaquinaCustom *>(janela.tbcPrincipal->ActualForm())) {
         dash->IrParaProgramacao();
