@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -70,8 +71,11 @@ TFormMaquinaManutencao::TFormMaquinaManutencao(QWidget *AParent) : TFormBase(APa
           [this] { Protegido("btnTirarFoto", [&] { btnTirarFotoClick(); }); });
   connect(imgAviso, &TORBRect::clicked, this, [this] { Protegido("imgAviso", [&] { imgAvisoClick(); }); });
   SeletorFotos = [](QWidget *AParent) {
-    return QFileDialog::getOpenFileNames(AParent, tr("Choose photos"),
-                                         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+    // The pictures folder where there is one (a missing folder would be offered as a name).
+    QString pasta = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!QDir(pasta).exists())
+      pasta = QDir::homePath();
+    return QFileDialog::getOpenFileNames(AParent, tr("Choose photos"), pasta,
                                          tr("Pictures (*.png *.jpg *.jpeg)"));
   };
   AplicarCores(false);
@@ -206,7 +210,8 @@ void TFormMaquinaManutencao::PrepararTela(TMaquina *AMaquina, int AManutIndex) {
   if (AMaquina && AMaquina->Manutentores().isEmpty() && DataModulePrincipal)
     DataModulePrincipal->MaquinaSolicitarManutentores(FSerial);
   const QDateTime agora = QDateTime::currentDateTime();
-  const QTime hora(agora.time().hour(), agora.time().minute(), agora.time().second());
+  // To the minute: the entries show no seconds, so none may be recorded unseen.
+  const QTime hora(agora.time().hour(), agora.time().minute());
   DateEditInicio->setDate(agora.date());
   DateEditTermino->setDate(agora.date());
   TimeEditInicio->setTime(hora);

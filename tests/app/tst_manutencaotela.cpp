@@ -129,7 +129,10 @@ private slots:
     QCOMPARE(t->cbbManutentor->currentIndex(), 0);
     QCOMPARE(t->DateEditInicio->date(), QDate::currentDate());
     QCOMPARE(t->DateEditTermino->date(), QDate::currentDate());
-    QVERIFY(qAbs(t->TimeEditInicio->time().secsTo(QTime::currentTime())) < 5);
+    QVERIFY(qAbs(t->TimeEditInicio->time().secsTo(QTime::currentTime())) < 65);
+    // Recorded as shown: to the minute.
+    QCOMPARE(t->Instantaneo().Inicio.time().second(), 0);
+    QCOMPARE(t->Instantaneo().Fim, t->Instantaneo().Inicio);
     QVERIFY(t->MemoManutencaoObs->toPlainText().isEmpty());
     for (TORBFotoSlot *f : t->Fotos)
       QCOMPARE(f->Tag(), 0);
