@@ -83,6 +83,7 @@ TFormPrincipal::TFormPrincipal(const QString &AArquivoINI, QWidget *AParent)
     if (TFormMaquinaCustom *d = DashboardAtual())
       d->IrParaHistorico();
   });
+  connect(layTitulo, &TORBRect::clicked, this, &TFormPrincipal::TituloTocado);
   connect(rtgMaquinas, &TORBRect::clicked, this, [this] {
     IrParaMaquinaLista();
     AplicarLayout();
@@ -521,6 +522,32 @@ void TFormPrincipal::IrParaMaquinaAdicionar() {
   tela->Inicializar();
 }
 
+void TFormPrincipal::IrParaMaquina(TMaquina *AMaquina) {
+  try {
+    SetShowBackButton(true);
+    auto *tela = tbcPrincipal->OpenForm<TFormMaquinaCustom>();
+    btnAdicionar->hide();
+    layQRCode->hide();
+    btnAnteriorMaquina->show();
+    btnProximaMaquina->show();
+    // Without a machine the strip follows the machine the dashboard still shows.
+    TMaquina *m = AMaquina ? AMaquina : tela->Maquina();
+    layBotoes->setVisible(m && m->GetLayout() == TMaquinaLayout::mlPadraoIoT);
+    if (AMaquina) {
+      DefinirTitulo(AMaquina->Nome(), AMaquina->Serial());
+      if (DataModulePrincipal)
+        DataModulePrincipal->Subscribe(TDataModulePrincipal::TopicoMaquina(ORBTopicos::tmInfo, AMaquina));
+      tela->Iniciar(AMaquina);
+    } else if (m) {
+      DefinirTitulo(m->Nome(), m->Serial());
+    }
+    DrawerFechar();
+  } catch (const std::exception &e) {
+    if (DataModulePrincipal) // a tap or a timer called this: nothing may escape
+      DataModulePrincipal->LogInsert(QStringLiteral("IrParaMaquina: ") + QString::fromUtf8(e.what()));
+  }
+}
+
 void TFormPrincipal::IrParaConfiguracao() {
   UsarTitulo(&KTituloConfiguracao);
   PrepararToolbarSimples();
@@ -548,19 +575,6 @@ void TFormPrincipal::AbrirQrCode(const QString &ASerial) {
   auto *tela = tbcPrincipal->OpenForm<TFormQrCode>();
   tela->GerarQrCode(ASerial);
   DrawerFechar();
-}
-
-// The machine dashboard is not built yet: until then the list opens with that machine in
-// view. Once it exists, this becomes IrParaMaquina of that machine.
-bool TFormPrincipal::AbrirMaquina(const QString &ASerial) {
-  const QString serial = ASerial.trimmed();
-  if (!DataModulePrincipal || !DataModulePrincipal->FindMachineBySerial(serial))
-    return false;
-  IrParaMaquinaLista();
-  AplicarLayout();
-  if (TFormMaquinaLista *lista = ListaAtual())
-    lista->MostrarMaquina(serial);
-  return true;
 }
 
 void TFormPrincipal::IrParaMaquinaManutencao(TMaquina *AMaquina, int AManutIndex) {
@@ -610,30 +624,23 @@ void TFormPrincipal::VoltarDaManutencao(const QString &ASerial) {
     IrParaMaquinaLista();
 }
 
-void TFormPrincipal::IrParaMaquina(TMaquina *AMaquina) {
+void TFormPrincipal::TituloTocado() {
+  if (!DashboardAtual())
+    return;
   try {
-    SetShowBackButton(true);
-    auto *tela = tbcPrincipal->OpenForm<TFormMaquinaCustom>();
-    btnAdicionar->hide();
-    layQRCode->hide();
-    btnAnteriorMaquina->show();
-    btnProximaMaquina->show();
-    // Without a machine the strip follows the machine the dashboard still shows.
-    TMaquina *m = AMaquina ? AMaquina : tela->Maquina();
-    layBotoes->setVisible(m && m->GetLayout() == TMaquinaLayout::mlPadraoIoT);
-    if (AMaquina) {
-      DefinirTitulo(AMaquina->Nome(), AMaquina->Serial());
-      if (DataModulePrincipal)
-        DataModulePrincipal->Subscribe(TDataModulePrincipal::TopicoMaquina(ORBTopicos::tmInfo, AMaquina));
-      tela->Iniciar(AMaquina);
-    } else if (m) {
-      DefinirTitulo(m->Nome(), m->Serial());
-    }
-    DrawerFechar();
+    AbrirQrCode(QStringLiteral("  ") + txtCabecalhoDetalhe->text());
   } catch (const std::exception &e) {
-    if (DataModulePrincipal) // a tap or a timer called this: nothing may escape
-      DataModulePrincipal->LogInsert(QStringLiteral("IrParaMaquina: ") + QString::fromUtf8(e.what()));
+    if (DataModulePrincipal) // a tap: nothing may escape
+      DataModulePrincipal->LogInsert(QStringLiteral("TituloTocado: ") + QString::fromUtf8(e.what()));
   }
+}
+
+bool TFormPrincipal::AbrirMaquina(const QString &ASerial) {
+  TMaquina *m = DataModulePrincipal ? DataModulePrincipal->FindMachineBySerial(ASerial.trimmed()) : nullptr;
+  if (!m)
+    return false;
+  IrParaMaquina(m);
+  return true;
 }
 
 // ---- drawer ------------------------------------------------------------------------------

@@ -17,10 +17,10 @@ class QTimer;
 class QToolButton;
 class TFormBase;
 class TFormConfiguracao;
-class TFormMaquinaLista;
-class TORBAvisos;
 class TFormMaquinaCustom;
+class TFormMaquinaLista;
 class TMaquina;
+class TORBAvisos;
 class TORBFMXMainLayout;
 class TORBIniFile;
 class TORBRect;
@@ -72,6 +72,11 @@ public:
   // Navigation
   void IrParaMaquinaLista();
   void IrParaMaquinaAdicionar();
+  // Opens the machine's dashboard. Without a machine (back from a screen opened from the
+  // dashboard) the dashboard keeps its machine, header and subscriptions.
+  void IrParaMaquina(TMaquina *AMaquina);
+  // Opens the maintenance screen on the machine's scheduled item AManutIndex.
+  void IrParaMaquinaManutencao(TMaquina *AMaquina, int AManutIndex);
   void IrParaConfiguracao();
   void IrParaInstrucao();
   void IrParaSobre();
@@ -80,17 +85,15 @@ public:
   // Opens the screen of the machine with that serial (desktop notices, back from the QR
   // code screen). False when no machine has it.
   bool AbrirMaquina(const QString &ASerial);
+  // A tap on the toolbar title or subtitle: while the dashboard is the current screen, the
+  // QR code screen of its machine ("  " + the subtitle, which holds the serial).
+  void TituloTocado();
 
   // Toolbar title of a screen: English, Portuguese and Spanish title and subtitle.
   struct TTitulo {
     const char *Titulo[3];
     const char *Detalhe[3];
   };
-  // Opens the maintenance screen on the machine's scheduled item AManutIndex.
-  void IrParaMaquinaManutencao(TMaquina *AMaquina, int AManutIndex);
-  // Opens the machine's dashboard. Without a machine (back from a screen opened from the
-  // dashboard) the dashboard keeps its machine, header and subscriptions.
-  void IrParaMaquina(TMaquina *AMaquina);
 
   // Drawer and log panel
   void DrawerMostrar();
@@ -119,6 +122,7 @@ public:
   TORBRect *rtgProgramacao = nullptr;
   TORBRect *rtgHistorico = nullptr;
   QWidget *layQRCode = nullptr;
+  TORBRect *layTitulo = nullptr; // holds the title and subtitle; tapped, see TituloTocado
   QLabel *txtCabecalho = nullptr;
   QLabel *txtCabecalhoDetalhe = nullptr;
   TORBBarra *layMensagem = nullptr;
@@ -167,6 +171,9 @@ private:
   void MostrarTitulo(const QString &ATitulo, const QString &ADetalhe);
   void AnimarBarra(TORBBarra *ABarra, QPropertyAnimation *AAni, int ADe, int APara);
   TFormMaquinaLista *ListaAtual() const;
+  TFormMaquinaCustom *DashboardAtual() const;
+  // Leaving the maintenance screen: ASerial empty = the dashboard with the machine it shows.
+  void VoltarDaManutencao(const QString &ASerial);
   TFormConfiguracao *ConfiguracaoAtual() const;
   // Sets the toolbar title by the language id, now and on every language switch; null:
   // the caller sets a title that does not depend on the language.
@@ -174,9 +181,6 @@ private:
   void AplicarTitulo();
   void PrepararToolbarSimples();
   void CriarAvisos();
-  // Leaving the maintenance screen: ASerial empty = the dashboard with the machine it shows.
-  void VoltarDaManutencao(const QString &ASerial);
-  TFormMaquinaCustom *DashboardAtual() const;
 
   QString FArquivoINIPath;
   bool FShowBackButton = false;

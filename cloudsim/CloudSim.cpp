@@ -35,11 +35,11 @@ bool ValidDeviceTopic(const QString &ATopic) {
 TCloudSim::TCloudSim(const TCloudSimOptions &AOptions, QObject *AParent)
     : QObject(AParent), FOptions(AOptions), FBroker(new TCloudSimBroker(this)), FRng(AOptions.Seed) {
   FFleet.Build(FOptions.Machines, FOptions.Seed, FOptions.Serials);
+  if (FOptions.EdgeLayouts)
+    FFleet.BuildEdges();
   for (const QString &Serial : FOptions.Alarms)
     if (TSimMachine *M = FFleet.Find(Serial))
       M->Alarm = true;
-  if (FOptions.EdgeLayouts)
-    FFleet.BuildEdges();
   connect(FBroker, &TCloudSimBroker::Connected, this, &TCloudSim::BrokerConnected);
   connect(FBroker, &TCloudSimBroker::ConnectionLost, this, &TCloudSim::BrokerLost);
   connect(FBroker, &TCloudSimBroker::MessageReceived, this, &TCloudSim::MessageReceived);

@@ -8,9 +8,11 @@
 #include "ORBTestCloudSim.h"
 #include "ORBTestJanela.h"
 #include "UDM.h"
+#include "UFormMaquinaCustom.h"
 #include "UFormMaquinaLista.h"
 #include "UFormSobre.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -100,7 +102,7 @@ private slots:
   }
 
   // A machine added now is registered, and the simulator's ALARME line for it (twice) makes
-  // exactly one notice naming it; its click brings the machine into view.
+  // exactly one notice naming it; its click opens the machine's dashboard.
   void AlarmLineFromTheCloudOnceAndItsClick() {
     FAvisos.clear();
     FDM->MaquinaAdicionar(Maquina(QStringLiteral("AL4")));
@@ -111,14 +113,14 @@ private slots:
     QCOMPARE(FAvisos[0].Titulo, QStringLiteral("Machine in alarm"));
     QVERIFY2(FAvisos[0].Texto.endsWith(QStringLiteral("(AL4) is in alarm.")), qPrintable(FAvisos[0].Texto));
     QVERIFY(FDM->FindMachineBySerial("AL4")->Mensagem());
-    // The click: the machine's screen, here the list with the machine in view.
-    FJanela->IrParaMaquinaLista();
-    auto *lista = qobject_cast<TFormMaquinaLista *>(FJanela->tbcPrincipal->ActualForm());
-    lista->edtPesquisar->setText(QStringLiteral("no such name"));
+    // The click: the machine's dashboard, from whatever screen shows.
     FJanela->IrParaSobre();
     FJanela->Avisos->Clicado();
-    QCOMPARE(FJanela->tbcPrincipal->ActualForm(), lista);
-    QVERIFY(lista->SeriaisVisiveis().contains("AL4"));
+    auto *dash = qobject_cast<TFormMaquinaCustom *>(FJanela->tbcPrincipal->ActualForm());
+    QVERIFY(dash);
+    QCOMPARE(dash->Serial(), QStringLiteral("AL4"));
+    QCOMPARE(FJanela->txtCabecalhoDetalhe->text(), QStringLiteral("AL4"));
+    FJanela->IrParaMaquinaLista();
   }
 
   // A reconnect re-sends every state: nothing changed, nothing is told.

@@ -10,6 +10,7 @@
 #include "ORBTestQr.h"
 #include "UDM.h"
 #include "UFormInstrucoes.h"
+#include "UFormMaquinaCustom.h"
 #include "UFormMaquinaLista.h"
 #include "UFormSobre.h"
 #include "UQrCode.h"
@@ -297,17 +298,16 @@ private slots:
     m->SetStatus(QStringLiteral("OFFLINE"));
     FDM->MaquinaAdicionar(m);
     FJanela->IrParaMaquinaLista();
-    auto *lista = qobject_cast<TFormMaquinaLista *>(FJanela->tbcPrincipal->ActualForm());
-    lista->edtPesquisar->setText(QStringLiteral("nothing matches"));
-    lista->SelecionarFiltro(QStringLiteral("ACTIVE"));
-    QVERIFY(!lista->SeriaisVisiveis().contains("ORB-QR2"));
     FJanela->SetShowBackButton(true); // the dashboard's toolbar, which the QR screen keeps
     FJanela->AbrirQrCode(QStringLiteral("  ORB-QR2"));
     FJanela->btnVoltar->click();
-    // Until the dashboard exists, the machine's own screen is the list with it in view.
-    QCOMPARE(FJanela->tbcPrincipal->ActualForm(), lista);
-    QVERIFY(lista->SeriaisVisiveis().contains("ORB-QR2"));
+    auto *dash = qobject_cast<TFormMaquinaCustom *>(FJanela->tbcPrincipal->ActualForm());
+    QVERIFY(dash);
+    QCOMPARE(dash->Serial(), QStringLiteral("ORB-QR2"));
+    QCOMPARE(FJanela->txtCabecalho->text(), QStringLiteral("Lathe QR"));
+    QCOMPARE(FJanela->txtCabecalhoDetalhe->text(), QStringLiteral("ORB-QR2"));
     QVERIFY(ORBDialogosAbertos(FJanela->layMain).isEmpty());
+    FJanela->IrParaMaquinaLista();
   }
 
   // When the machine went meanwhile, back falls through to the window's own handling.

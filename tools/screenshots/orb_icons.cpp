@@ -79,34 +79,6 @@ void Potenciometros(const QString &APasta, const QString &ASufixo, QColor ACor) 
   });
 }
 
-QFont Fonte(int APixel, bool ABold = true) {
-  QFont f(QStringLiteral("Roboto"));
-  f.setPixelSize(APixel);
-  f.setBold(ABold);
-  return f;
-}
-
-// A round status lamp with a soft rim, as the list draws them.
-void Lampada(QPainter &p, QRectF AR, QColor ACor) {
-  p.setPen(QPen(ACor.darker(130), 3));
-  p.setBrush(ACor);
-  p.drawEllipse(AR);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(255, 255, 255, 90));
-  p.drawEllipse(
-      QRectF(AR.x() + AR.width() * 0.25, AR.y() + AR.height() * 0.15, AR.width() * 0.3, AR.height() * 0.22));
-}
-
-// A filled rounded badge with a white letter group (contact channels).
-void Selo(QPainter &p, QColor AFundo, const QString &ATexto, int APixel) {
-  p.setPen(Qt::NoPen);
-  p.setBrush(AFundo);
-  p.drawRoundedRect(QRectF(8, 8, 80, 80), 18, 18);
-  p.setFont(Fonte(APixel));
-  p.setPen(Qt::white);
-  p.drawText(QRectF(8, 8, 80, 80), Qt::AlignCenter, ATexto);
-}
-
 // The machine dashboard's icons, white on transparent: its navigation bar (state, charts,
 // alarms) and the toolbar strip (information, schedule, history).
 void IconesMaquina(const QString &APasta) {
@@ -185,6 +157,34 @@ void IconesMaquina(const QString &APasta) {
     p.drawPath(ponta);
   });
 }
+
+QFont Fonte(int APixel, bool ABold = true) {
+  QFont f(QStringLiteral("Roboto"));
+  f.setPixelSize(APixel);
+  f.setBold(ABold);
+  return f;
+}
+
+// A round status lamp with a soft rim, as the list draws them.
+void Lampada(QPainter &p, QRectF AR, QColor ACor) {
+  p.setPen(QPen(ACor.darker(130), 3));
+  p.setBrush(ACor);
+  p.drawEllipse(AR);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 255, 255, 90));
+  p.drawEllipse(
+      QRectF(AR.x() + AR.width() * 0.25, AR.y() + AR.height() * 0.15, AR.width() * 0.3, AR.height() * 0.22));
+}
+
+// A filled rounded badge with a white letter group (contact channels).
+void Selo(QPainter &p, QColor AFundo, const QString &ATexto, int APixel) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(AFundo);
+  p.drawRoundedRect(QRectF(8, 8, 80, 80), 18, 18);
+  p.setFont(Fonte(APixel));
+  p.setPen(Qt::white);
+  p.drawText(QRectF(8, 8, 80, 80), Qt::AlignCenter, ATexto);
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -260,6 +260,87 @@ int main(int argc, char *argv[]) {
     p.setPen(Qt::white);
     p.drawText(QRectF(140, 40, 220, 100), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("OrbIoT"));
   });
+  { // Maintenance screen and panels (own names: the settings icons above use theirs)
+    const QColor ciano(0x23, 0x90, 0x9E), vermelho(0xD8, 0x1C, 0x0E), verde(0x2D, 0xB3, 0x4A);
+    auto calendario = [](QPainter &p, const QColor &ACor) {
+      p.setPen(Traco(ACor, 6));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(QRectF(12, 18, 72, 66), 8, 8);
+      p.drawLine(12, 36, 84, 36);
+      p.drawLine(32, 10, 32, 24);
+      p.drawLine(64, 10, 64, 24);
+    };
+    Salvar(pasta, "calendar", q, [&](QPainter &p) {
+      calendario(p, ciano);
+      p.setPen(Qt::NoPen);
+      p.setBrush(ciano);
+      for (int linha = 0; linha < 3; ++linha)
+        for (int c = 0; c < 4; ++c)
+          p.drawRect(QRectF(22 + c * 14, 44 + linha * 12, 8, 7));
+    });
+    Salvar(pasta, "calendar_late", q, [&](QPainter &p) {
+      calendario(p, vermelho);
+      p.setPen(Traco(vermelho, 8));
+      p.drawLine(48, 46, 48, 62);
+      p.drawPoint(QPointF(48, 74));
+    });
+    Salvar(pasta, "history_item", q, [&](QPainter &p) { // a clock with the arrow going back
+      p.setPen(Traco(ciano, 6));
+      p.drawArc(QRectF(14, 14, 68, 68), 200 * 16, -310 * 16);
+      QPainterPath ponta;
+      ponta.moveTo(8, 40);
+      ponta.lineTo(17, 56);
+      ponta.lineTo(29, 42);
+      p.drawPath(ponta);
+      p.drawLine(48, 30, 48, 50);
+      p.drawLine(48, 50, 62, 60);
+    });
+    Salvar(pasta, "edit", q, [&](QPainter &p) { // a pencil
+      p.translate(48, 48);
+      p.rotate(45);
+      p.setPen(Traco(ciano, 5));
+      p.drawRect(QRectF(-10, -40, 20, 58));
+      p.drawLine(QPointF(-10, -28), QPointF(10, -28));
+      QPainterPath ponta;
+      ponta.moveTo(-10, 18);
+      ponta.lineTo(0, 38);
+      ponta.lineTo(10, 18);
+      p.drawPath(ponta);
+    });
+    Salvar(pasta, "camera", q, [](QPainter &p) {
+      p.setPen(Traco(Qt::white, 6));
+      p.drawRoundedRect(QRectF(10, 28, 76, 52), 8, 8);
+      p.drawRect(QRectF(34, 18, 28, 10));
+      p.drawEllipse(QRectF(33, 38, 30, 30));
+    });
+    Salvar(pasta, "chevron_down", QSize(48, 48), [](QPainter &p) { // entries' drop-down arrows
+      p.setPen(Traco(QColor(0x3B, 0xB3, 0xC2), 6));
+      p.drawLine(QPointF(10, 17), QPointF(24, 31));
+      p.drawLine(QPointF(24, 31), QPointF(38, 17));
+    });
+    Salvar(pasta, "chevron_up", QSize(48, 48), [](QPainter &p) {
+      p.setPen(Traco(QColor(0x3B, 0xB3, 0xC2), 6));
+      p.drawLine(QPointF(10, 31), QPointF(24, 17));
+      p.drawLine(QPointF(24, 17), QPointF(38, 31));
+    });
+    Salvar(pasta, "concluido", QSize(192, 192), [&](QPainter &p) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(verde);
+      p.drawEllipse(QRectF(8, 8, 176, 176));
+      p.setPen(Traco(Qt::white, 18));
+      p.drawLine(QPointF(52, 98), QPointF(84, 130));
+      p.drawLine(QPointF(84, 130), QPointF(142, 66));
+    });
+    Salvar(pasta, "erro", QSize(192, 192), [&](QPainter &p) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(vermelho);
+      p.drawEllipse(QRectF(8, 8, 176, 176));
+      p.setPen(Traco(Qt::white, 18));
+      p.drawLine(QPointF(62, 62), QPointF(130, 130));
+      p.drawLine(QPointF(130, 62), QPointF(62, 130));
+    });
+  }
+  IconesMaquina(pasta);
   // Settings: language flags (simplified) and the connect button.
   const QSize bandeira(96, 64);
   Salvar(pasta, "flag_us", bandeira, [](QPainter &p) {
@@ -402,86 +483,5 @@ int main(int argc, char *argv[]) {
     p.drawLine(31, 42, 36, 32);
     p.drawLine(56, 66, 66, 61);
   });
-  { // Maintenance screen and panels (own names: the settings icons above use theirs)
-    const QColor ciano(0x23, 0x90, 0x9E), vermelho(0xD8, 0x1C, 0x0E), verde(0x2D, 0xB3, 0x4A);
-    auto calendario = [](QPainter &p, const QColor &ACor) {
-      p.setPen(Traco(ACor, 6));
-      p.setBrush(Qt::NoBrush);
-      p.drawRoundedRect(QRectF(12, 18, 72, 66), 8, 8);
-      p.drawLine(12, 36, 84, 36);
-      p.drawLine(32, 10, 32, 24);
-      p.drawLine(64, 10, 64, 24);
-    };
-    Salvar(pasta, "calendar", q, [&](QPainter &p) {
-      calendario(p, ciano);
-      p.setPen(Qt::NoPen);
-      p.setBrush(ciano);
-      for (int linha = 0; linha < 3; ++linha)
-        for (int c = 0; c < 4; ++c)
-          p.drawRect(QRectF(22 + c * 14, 44 + linha * 12, 8, 7));
-    });
-    Salvar(pasta, "calendar_late", q, [&](QPainter &p) {
-      calendario(p, vermelho);
-      p.setPen(Traco(vermelho, 8));
-      p.drawLine(48, 46, 48, 62);
-      p.drawPoint(QPointF(48, 74));
-    });
-    Salvar(pasta, "history_item", q, [&](QPainter &p) { // a clock with the arrow going back
-      p.setPen(Traco(ciano, 6));
-      p.drawArc(QRectF(14, 14, 68, 68), 200 * 16, -310 * 16);
-      QPainterPath ponta;
-      ponta.moveTo(8, 40);
-      ponta.lineTo(17, 56);
-      ponta.lineTo(29, 42);
-      p.drawPath(ponta);
-      p.drawLine(48, 30, 48, 50);
-      p.drawLine(48, 50, 62, 60);
-    });
-    Salvar(pasta, "edit", q, [&](QPainter &p) { // a pencil
-      p.translate(48, 48);
-      p.rotate(45);
-      p.setPen(Traco(ciano, 5));
-      p.drawRect(QRectF(-10, -40, 20, 58));
-      p.drawLine(QPointF(-10, -28), QPointF(10, -28));
-      QPainterPath ponta;
-      ponta.moveTo(-10, 18);
-      ponta.lineTo(0, 38);
-      ponta.lineTo(10, 18);
-      p.drawPath(ponta);
-    });
-    Salvar(pasta, "camera", q, [](QPainter &p) {
-      p.setPen(Traco(Qt::white, 6));
-      p.drawRoundedRect(QRectF(10, 28, 76, 52), 8, 8);
-      p.drawRect(QRectF(34, 18, 28, 10));
-      p.drawEllipse(QRectF(33, 38, 30, 30));
-    });
-    Salvar(pasta, "chevron_down", QSize(48, 48), [](QPainter &p) { // entries' drop-down arrows
-      p.setPen(Traco(QColor(0x3B, 0xB3, 0xC2), 6));
-      p.drawLine(QPointF(10, 17), QPointF(24, 31));
-      p.drawLine(QPointF(24, 31), QPointF(38, 17));
-    });
-    Salvar(pasta, "chevron_up", QSize(48, 48), [](QPainter &p) {
-      p.setPen(Traco(QColor(0x3B, 0xB3, 0xC2), 6));
-      p.drawLine(QPointF(10, 31), QPointF(24, 17));
-      p.drawLine(QPointF(24, 17), QPointF(38, 31));
-    });
-    Salvar(pasta, "concluido", QSize(192, 192), [&](QPainter &p) {
-      p.setPen(Qt::NoPen);
-      p.setBrush(verde);
-      p.drawEllipse(QRectF(8, 8, 176, 176));
-      p.setPen(Traco(Qt::white, 18));
-      p.drawLine(QPointF(52, 98), QPointF(84, 130));
-      p.drawLine(QPointF(84, 130), QPointF(142, 66));
-    });
-    Salvar(pasta, "erro", QSize(192, 192), [&](QPainter &p) {
-      p.setPen(Qt::NoPen);
-      p.setBrush(vermelho);
-      p.drawEllipse(QRectF(8, 8, 176, 176));
-      p.setPen(Traco(Qt::white, 18));
-      p.drawLine(QPointF(62, 62), QPointF(130, 130));
-      p.drawLine(QPointF(130, 62), QPointF(62, 130));
-    });
-  }
-  IconesMaquina(pasta);
   return 0;
 }
