@@ -161,7 +161,10 @@ broker_up() {
 
 # As the account mariadb-install-db made for the user who owns the data folder: socket
 # authentication admits that system user only, and root only as root.
-db_sql() { mariadb --no-defaults --protocol=socket --socket="$SHORT/mariadb.sock" -u"$ME" "$@"; }
+db_sql() {  # the seed is UTF-8 whatever the user's locale
+  mariadb --no-defaults --protocol=socket --socket="$SHORT/mariadb.sock" -u"$ME" \
+    --default-character-set=utf8mb4 "$@"
+}
 
 db_started() {  # db_started PID: the server answers, or it has gone (then: not started)
   kill -0 "$1" 2>/dev/null || return 0

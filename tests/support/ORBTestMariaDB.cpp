@@ -80,7 +80,9 @@ bool TORBTestMariaDB::Client(const QStringList &AArgs, const QByteArray &AInput,
   P.start(QStringLiteral("mariadb"),
           QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--protocol=socket"),
                       QStringLiteral("--socket=") + Socket(), QStringLiteral("-u") + CurrentUser(),
-                      QStringLiteral("--batch"), QStringLiteral("--skip-column-names")} +
+                      // UTF-8 whatever the locale: the client would take its character set from it
+                      QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--batch"),
+                      QStringLiteral("--skip-column-names")} +
               AArgs);
   if (!P.waitForStarted(5000)) {
     FError = QStringLiteral("mariadb client: ") + P.errorString();
