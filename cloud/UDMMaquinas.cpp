@@ -224,6 +224,8 @@ void TDataModulePrincipal::TimerSalvarTimer() {
     MaquinaListaSalvar();
   } catch (const std::exception &e) {
     SalvarFalhou(QString::fromUtf8(e.what()));
+  } catch (...) { // nothing leaves a timer
+    SalvarFalhou(QStringLiteral("unknown error"));
   }
 }
 
