@@ -157,17 +157,22 @@ private slots:
       QVERIFY(Copiar(fonte + '/' + QLatin1String(f), repo + '/' + QLatin1String(f)));
     const QString sim = repo + QStringLiteral("/bin/cloudsim");
     QVERIFY(Copiar(QStringLiteral(ORB_CLOUDSIM_PATH), sim));
+    // The photo bucket as setup.sh installed it in the source tree.
+    QVERIFY(
+        QFile::link(fonte + QStringLiteral("/cloudsim/storage"), repo + QStringLiteral("/cloudsim/storage")));
     if (!usuario.isEmpty())
       QCOMPARE(QProcess::execute(QStringLiteral("chown"),
                                  {QStringLiteral("-R"), usuario + ':' + usuario, base.path()}),
                0);
 
     const int porta = TORBTestBroker::FreePort(), portaTls = TORBTestBroker::FreePort(),
-              portaDb = TORBTestBroker::FreePort();
-    const QStringList env{
-        QStringLiteral("ORB_BROKER_PORT=%1").arg(porta),
-        QStringLiteral("ORB_BROKER_TLS_PORT=%1").arg(portaTls), QStringLiteral("ORB_DB_PORT=%1").arg(portaDb),
-        QStringLiteral("ORB_CLOUDSIM=") + sim, QStringLiteral("ORB_CLOUDSIM_ARGS=--machines 3 --rate 0")};
+              portaDb = TORBTestBroker::FreePort(), portaS3 = TORBTestBroker::FreePort();
+    const QStringList env{QStringLiteral("ORB_BROKER_PORT=%1").arg(porta),
+                          QStringLiteral("ORB_BROKER_TLS_PORT=%1").arg(portaTls),
+                          QStringLiteral("ORB_DB_PORT=%1").arg(portaDb),
+                          QStringLiteral("ORB_S3_PORT=%1").arg(portaS3),
+                          QStringLiteral("ORB_CLOUDSIM=") + sim,
+                          QStringLiteral("ORB_CLOUDSIM_ARGS=--machines 3 --rate 0")};
     const QString script = repo + QStringLiteral("/scripts/cloud.sh");
     const QString run = repo + QStringLiteral("/run/cloud");
 
@@ -180,9 +185,9 @@ private slots:
       QCOMPARE(Script(usuario, base.path(), script, QStringLiteral("status"), env), 0);
       const QString curta = LerPid(run + QStringLiteral("/short"));
       QVERIFY(!curta.isEmpty() && !curta.contains(' '));
-      const QStringList pids{LerPid(run + QStringLiteral("/mosquitto.pid")),
-                             LerPid(run + QStringLiteral("/mariadb.pid")),
-                             LerPid(run + QStringLiteral("/cloudsim.pid"))};
+      QStringList pids;
+      for (const char *f : {"mosquitto.pid", "mariadb.pid", "s3rver.pid", "cloudsim.pid"})
+        pids << LerPid(run + QLatin1Char('/') + QLatin1String(f));
 
       // Through the TLS listener with the CA the script made: a statement reaches MariaDB
       // through the simulator's responder and its answer comes back.
