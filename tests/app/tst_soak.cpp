@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -35,7 +36,12 @@ constexpr int KMaquinas = 1000;
 constexpr int KKeepAlive = 5; // seconds (the least libmosquitto takes): the freeze stays short
 constexpr qint64 KReconexaoMaxMs = 4000;
 
+// Resident memory once the allocator gave back what it holds free: a leak or a queue that
+// grows stays visible, memory merely kept by malloc after a burst does not.
 qint64 Residente() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
   QFile f(QStringLiteral("/proc/self/statm"));
   if (!f.open(QIODevice::ReadOnly))
     return 0;
@@ -64,6 +70,7 @@ public:
   TORBMQTTClient Cliente;
   QHash<QString, QString> UltimoEstado; // serial -> last STATUS value
   QSet<QString> Registrados;            // serials whose registration arrived since Limpar()
+  QSet<QString> EstadosNovos;           // serials with a state line since Limpar()
   int Tokens = 0;
   qint64 Mensagens = 0;
   QElapsedTimer Relogio;
@@ -79,8 +86,10 @@ public:
               UltimaMensagemMs = Relogio.elapsed();
               if (ATopic == FDispositivo) {
                 const QList<QByteArray> f = APayload.split('|');
-                if (f.size() >= 3 && f[0] == "STATUS")
+                if (f.size() >= 3 && f[0] == "STATUS") {
                   UltimoEstado.insert(QString::fromUtf8(f[1]), QString::fromUtf8(f[2]));
+                  EstadosNovos.insert(QString::fromUtf8(f[1]));
+                }
               } else if (ATopic == QLatin1String("/IoT/TOKEN")) {
                 ++Tokens;
               } else if (ATopic.endsWith(QLatin1String("/SUBSCRIBE"))) {
@@ -92,6 +101,7 @@ public:
   }
   void Limpar() {
     Registrados.clear();
+    EstadosNovos.clear();
     Tokens = 0;
   }
   // Connects and subscribes; true once the broker has every subscription in place.
@@ -195,7 +205,11 @@ private slots:
             });
     QList<QPair<qint64, qint64>> memoria; // (ms, bytes)
     QTimer amostra;
-    connect(&amostra, &QTimer::timeout, this, [&] { memoria.append({relogio.elapsed(), Residente()}); });
+    qsizetype maiorFila = 0; // the most messages seen waiting for the GUI thread
+    connect(&amostra, &QTimer::timeout, this, [&] {
+      memoria.append({relogio.elapsed(), Residente()});
+      maiorFila = qMax(maiorFila, cliente->InboundQueued());
+    });
     amostra.start(1000);
 
     TPar par(QStringLiteral("/IoT/") + dm->Fdevice_id);
@@ -260,7 +274,11 @@ private slots:
     QVERIFY2(tokensConferidos >= rodadas * 3 / 4,
              qPrintable(QStringLiteral("token line checked in %1 rounds only").arg(tokensConferidos)));
 
-    // The stream stops; once both have taken everything, every machine shows the last state.
+    // The simulator answered the last registrations with every machine's state (what a peer
+    // heard while the client was away is covered by it); then the stream stops, and once both
+    // have taken everything, every machine shows the last state.
+    QVERIFY2(ORBWaitUntil([&] { return par.EstadosNovos.size() >= KMaquinas; }, 20000),
+             qPrintable(QStringLiteral("state lines for %1 machines only").arg(par.EstadosNovos.size())));
     ::kill(pid_t(sim.Pid()), SIGSTOP);
     QVERIFY(ORBWaitUntil(
         [&] { return par.Relogio.elapsed() - par.UltimaMensagemMs > 1500 && cliente->InboundQueued() == 0; },
@@ -274,11 +292,16 @@ private slots:
         ++semEstado;
         continue;
       }
-      if (dm->FindMachineBySerial(s)->Status() != estados.value(par.UltimoEstado.value(s)))
-        ++diferentes;
+      if (dm->FindMachineBySerial(s)->Status() != estados.value(par.UltimoEstado.value(s)) &&
+          ++diferentes <= 5)
+        qInfo("soak: %s shows %s, the last state line said %s", qPrintable(s),
+              qPrintable(dm->FindMachineBySerial(s)->Status()), qPrintable(par.UltimoEstado.value(s)));
     }
     ::kill(pid_t(sim.Pid()), SIGCONT);
     amostra.stop();
+    for (const QString &l : broker.LogText().split(QLatin1Char('\n')))
+      if (l.contains(QLatin1String("dropped")))
+        qInfo("soak: broker: %s", qPrintable(l));
 
     std::sort(reconexoes.begin(), reconexoes.end());
     qInfo("soak: reconnect ms after restart/thaw: min %lld, median %lld, max %lld (all: %s)",
@@ -289,8 +312,9 @@ private slots:
             return l.join(QLatin1Char(' '));
           }()));
     qInfo("soak: %lld device messages seen by the peer; %d machines compared, %d differ, %d without a state "
-          "line",
-          par.Mensagens, KMaquinas - semEstado, diferentes, semEstado);
+          "line; "
+          "at most %lld messages seen waiting for the GUI thread",
+          par.Mensagens, KMaquinas - semEstado, diferentes, semEstado, qint64(maiorFila));
     QList<qint64> aquecido, ultimas;
     QStringList curva;
     const qsizetype passo = qMax<qsizetype>(1, (memoria.size() + 29) / 30);
