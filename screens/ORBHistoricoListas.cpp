@@ -162,20 +162,28 @@ void TORBProgramaDelegate::paint(QPainter *APainter, const QStyleOptionViewItem 
   const int lado = 48;
   p.drawPixmap(QPointF(c.left() + 12, c.center().y() - lado / 2.0),
                ORBHistoricoIcones::Programa(lado, ORBCor(TORBCor::ValorTexto, FEscuro)));
-  qreal direita = c.right() - 10;
+  const qreal esquerda = c.left() + 12 + lado + 14;
+  QRectF textos(esquerda, c.top() + 8, c.right() - 10 - esquerda, c.height() - 16);
+  int fonte = 20;
   if (prog.TemParticipacao) {
-    // Running in green, stopped in red, off in grey, each with its share written on it.
-    const QRectF barra(c.center().x(), c.center().y() - 14, c.width() / 2 - 10, 28);
+    // Running in green, stopped in red, off in grey, each with its share written on it: on
+    // the right half of a wide row, under the texts of a narrow one.
     const QList<TChartBarValue> partes = {
         {QStringLiteral("ACTIVE"), {}, prog.Ativo, ORBCor(TORBCor::EstadoAtivo)},
         {QStringLiteral("STOP"), {}, prog.Parado, ORBCor(TORBCor::EstadoParado)},
         {QStringLiteral("POWER OFF"), {}, prog.Desligado, ORBCor(TORBCor::EstadoDesligado)}};
+    QRectF barra;
+    if (c.width() >= 600) {
+      barra = QRectF(c.center().x(), c.center().y() - 14, c.width() / 2 - 10, 28);
+      textos.setRight(barra.left() - 10);
+    } else {
+      barra = QRectF(esquerda, c.bottom() - 26, textos.width(), 18);
+      textos = QRectF(esquerda, c.top() + 4, textos.width(), barra.top() - c.top() - 6);
+      fonte = 17;
+    }
     TChartBar::PintarBarra(p, barra, partes, true);
-    direita = barra.left() - 10;
   }
-  const qreal esquerda = c.left() + 12 + lado + 14;
-  PintarTextos(p, QRectF(esquerda, c.top() + 8, direita - esquerda, c.height() - 16), prog.Nome,
-               Detalhe(prog), FEscuro, 20);
+  PintarTextos(p, textos, prog.Nome, Detalhe(prog), FEscuro, fonte);
   p.restore();
 }
 

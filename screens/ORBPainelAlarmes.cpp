@@ -97,7 +97,13 @@ void TORBPainelAlarmes::AplicarCores() {
   const QString branco = ORBColor(TORBCor::Branco).name();
   lblHistoricoAlarme->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(branco));
   for (QRadioButton *r : {rball, rblarm, rbMessage})
-    r->setStyleSheet(QStringLiteral("QRadioButton{color:%1;background:transparent;}").arg(branco));
+    r->setStyleSheet(
+        QStringLiteral("QRadioButton{color:%1;background:transparent;spacing:8px;}"
+                       "QRadioButton::indicator{width:12px;height:12px;border:2px solid %1;"
+                       "border-radius:8px;background:transparent;}"
+                       "QRadioButton::indicator:checked{background:qradialgradient(cx:0.5,cy:0.5,"
+                       "radius:0.5,fx:0.5,fy:0.5,stop:0 %1,stop:0.55 %1,stop:0.7 transparent);}")
+            .arg(branco));
   btnExportar->setStyleSheet(
       QStringLiteral("QToolButton{color:%1;background:%2;border:none;border-radius:4px;"
                      "padding:6px 10px;}")
