@@ -1,5 +1,6 @@
 #include "ORBHistoricoCsv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QSaveFile>
@@ -93,8 +94,8 @@ bool ORBHistoricoCsv::Salvar(const QString &ACaminho, const QByteArray &ADados, 
 void ORBHistoricoCsv::Exportar(QWidget *AParent, const QString &ANome, std::function<QByteArray()> AGerar,
                                std::function<void(const QString &, const QString &)> AFeito) {
   const QString pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  auto *d = new QFileDialog(AParent, QFileDialog::tr("Save"), QDir(pasta).filePath(ANome),
-                            QStringLiteral("CSV (*.csv)"));
+  auto *d = new QFileDialog(AParent, QCoreApplication::translate("ORBHistoricoCsv", "Save as CSV"),
+                            QDir(pasta).filePath(ANome), QStringLiteral("CSV (*.csv)"));
   d->setObjectName(QStringLiteral("dlgExportarCsv"));
   d->setAcceptMode(QFileDialog::AcceptSave);
   d->setDefaultSuffix(QStringLiteral("csv"));
