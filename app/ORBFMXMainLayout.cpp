@@ -26,6 +26,13 @@ bool TORBFMXMainLayout::FormIsInMemory(const QMetaObject &AClassType) const {
   return Find(AClassType) != nullptr;
 }
 
+QList<TFormBase *> TORBFMXMainLayout::Forms() const {
+  QList<TFormBase *> r;
+  for (const TControleTela &c : FLista)
+    r.append(c.Objeto);
+  return r;
+}
+
 TFormBase *TORBFMXMainLayout::GetFormInMemory(const QMetaObject &AClassType) const {
   const TControleTela *c = Find(AClassType);
   return c ? c->Objeto : nullptr;

@@ -25,6 +25,8 @@ public:
   TFormBase *OpenForm(const QMetaObject &AClassType);
   template <class T> T *OpenForm() { return static_cast<T *>(OpenForm(T::staticMetaObject)); }
   bool FormIsInMemory(const QMetaObject &AClassType) const;
+  // Every screen made so far, in creation order.
+  QList<TFormBase *> Forms() const;
   TFormBase *GetFormInMemory(const QMetaObject &AClassType) const;
 
   TFormBase *ActualForm() const { return FActualForm; }

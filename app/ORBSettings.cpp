@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int KPortaLocal = 1883;
-
 QString Chave(const QString &ASection, const QString &AKey) {
   return ASection + '/' + AKey;
 }
@@ -100,18 +98,19 @@ void AplicarPerfilNuvem(TORBMQTTClient &AClient) {
   AClient.Credentials.Password = QString::fromUtf8(ORBDeploy::CloudPassword);
 }
 
-void AplicarPerfilNuvemAlternativo(TORBMQTTClient &AClient) {
+void AplicarPerfilNuvemAlternativo(TORBMQTTClient &AClient, int APorta) {
   AClient.BrokerHostName = QString::fromUtf8(ORBDeploy::BrokerHostAlt);
   AClient.Credentials.Username = QString::fromUtf8(ORBDeploy::AltUser);
   AClient.Credentials.Password = QString::fromUtf8(ORBDeploy::AltPassword);
+  AClient.BrokerPort = APorta;
 }
 
-void AplicarPerfilLocal(TORBMQTTClient &AClient, const QString &AHost) {
+void AplicarPerfilLocal(TORBMQTTClient &AClient, const QString &AHost, int APorta) {
   AClient.BrokerHostName = AHost;
   AClient.Credentials.Username = QString::fromUtf8(ORBDeploy::LocalUser);
   AClient.Credentials.Password = QString::fromUtf8(ORBDeploy::LocalPassword);
   AClient.UseSSL = false;
-  AClient.BrokerPort = KPortaLocal;
+  AClient.BrokerPort = APorta;
 }
 
 bool ConfigurarIni(TORBIniFile &AArquivoINI, TDataModulePrincipal &ADM, bool AEscuro) {
@@ -132,7 +131,7 @@ bool ConfigurarIni(TORBIniFile &AArquivoINI, TDataModulePrincipal &ADM, bool AEs
 
     if (!LTipo.isEmpty()) {
       if (LTipo == TipoLocal)
-        AplicarPerfilLocal(*ADM.MQTTClient, LHost);
+        AplicarPerfilLocal(*ADM.MQTTClient, LHost.trimmed(), ADM.PortaLocal);
       else
         AplicarPerfilNuvem(*ADM.MQTTClient);
       ADM.Desconectar();

@@ -26,6 +26,8 @@ inline constexpr TORBSettingKey Theme{"Settings", "Theme", "0"};
 inline constexpr TORBSettingKey Type{"connection", "Type", ""};
 // The broker host of the local profile (informative for the cloud profile).
 inline constexpr TORBSettingKey BrokerHostName{"connection", "BrokerHostName", ""};
+// Desktop notices of alarms and machines going offline: "False" turns them off.
+inline constexpr TORBSettingKey Notices{"Settings", "Notices", "True"};
 // Integer: 1033 English, 1046 Portuguese, 22538 Spanish; anything else is English.
 inline constexpr TORBSettingKey CodLang{"Language", "CodLang", "1033"};
 
@@ -65,9 +67,10 @@ private:
 };
 
 // The broker connection profiles put on the client.
-void AplicarPerfilNuvem(TORBMQTTClient &AClient);            // primary cloud host
-void AplicarPerfilNuvemAlternativo(TORBMQTTClient &AClient); // chosen on the settings screen
-void AplicarPerfilLocal(TORBMQTTClient &AClient, const QString &AHost);
+void AplicarPerfilNuvem(TORBMQTTClient &AClient); // primary cloud host
+// Chosen on the settings screen; takes the cloud's port back after a local profile.
+void AplicarPerfilNuvemAlternativo(TORBMQTTClient &AClient, int APorta);
+void AplicarPerfilLocal(TORBMQTTClient &AClient, const QString &AHost, int APorta);
 
 // Reads and applies the settings file at start-up: language, connection profile and theme;
 // writes the first-run keys. Returns the new FEscuro.

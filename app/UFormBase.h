@@ -17,6 +17,9 @@ public:
   virtual void DoOnBackMachine(bool &AHandled) { AHandled = false; }
   // Redraw from current data.
   virtual void DoRefresh() {}
+  // Colours of the light (false) or dark (true) scheme; the main window calls it on every
+  // screen made so far when the scheme changes, and on a screen it opens.
+  virtual void AplicarEsquema(bool AEscuro) { Q_UNUSED(AEscuro); }
 
   QWidget *layPrincipal;
 

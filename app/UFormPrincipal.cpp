@@ -1,5 +1,6 @@
 #include "UFormPrincipal.h"
 
+#include "ORBAvisos.h"
 #include "ORBFMXDialog.h"
 #include "ORBFMXMainLayout.h"
 #include "ORBLanguage.h"
@@ -8,9 +9,13 @@
 #include "ORBTopicos.h"
 #include "UDM.h"
 #include "UFormBase.h"
+#include "UFormInstrucoes.h"
 #include "UFormMaquinaAdicionar.h"
 #include "UFormMaquinaCustom.h"
 #include "UFormMaquinaLista.h"
+#include "UFormSobre.h"
+#include "UQrCode.h"
+#include "ufrmConfiguracao.h"
 
 #include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
@@ -76,13 +81,14 @@ TFormPrincipal::TFormPrincipal(const QString &AArquivoINI, QWidget *AParent)
     if (TFormMaquinaCustom *d = DashboardAtual())
       d->IrParaHistorico();
   });
+  connect(layTitulo, &TORBRect::clicked, this, &TFormPrincipal::TituloTocado);
   connect(rtgMaquinas, &TORBRect::clicked, this, [this] {
     IrParaMaquinaLista();
     AplicarLayout();
   });
-  // Settings, instructions and about screens are not part of this build yet.
-  for (TORBRect *r : {rtgconfig, rtgInstrucoes, rtgMenuSobre})
-    connect(r, &TORBRect::clicked, this, [this] { DrawerFechar(); });
+  connect(rtgconfig, &TORBRect::clicked, this, &TFormPrincipal::IrParaConfiguracao);
+  connect(rtgInstrucoes, &TORBRect::clicked, this, &TFormPrincipal::IrParaInstrucao);
+  connect(rtgMenuSobre, &TORBRect::clicked, this, &TFormPrincipal::IrParaSobre);
   connect(stMAQTT, &TORBRect::clicked, this, &TFormPrincipal::LogMostrar);
   if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
     connect(app, &QGuiApplication::applicationStateChanged, this,
@@ -94,10 +100,26 @@ TFormPrincipal::TFormPrincipal(const QString &AArquivoINI, QWidget *AParent)
   }
   retranslateUi();
   AplicarCores(false);
-  if (DataModulePrincipal)
+  if (DataModulePrincipal) {
+    DataModulePrincipal->PushNotification();
     DataModulePrincipal->SetScreenHost(this);
+  }
   ConfigurarIni(FEscuro);
+  CriarAvisos();
   tmrStatus->start();
+}
+
+void TFormPrincipal::CriarAvisos() {
+  Avisos = new TORBAvisos(this);
+  Avisos->SetAtivo(ArquivoINI->Read(ORBSettingsKeys::Notices) != QLatin1String(ORBSettingsKeys::ValorFalso));
+  Avisos->UsarSaidaPadrao(layMain);
+  if (DataModulePrincipal)
+    connect(DataModulePrincipal, &TDataModulePrincipal::MaquinaEstadoMudou, Avisos, &TORBAvisos::EstadoMudou);
+  connect(Avisos, &TORBAvisos::AbrirMaquina, this, &TFormPrincipal::AbrirMaquina);
+  connect(Avisos, &TORBAvisos::AbrirLista, this, [this] {
+    IrParaMaquinaLista();
+    AplicarLayout();
+  });
 }
 
 TFormPrincipal::~TFormPrincipal() {
@@ -121,6 +143,7 @@ void TFormPrincipal::retranslateUi() {
     FMenuTitulo[i]->setText(titulos[i]);
     FMenuDetalhe[i]->setText(detalhes[i]);
   }
+  AplicarTitulo(); // titles chosen by the language id follow the switch
   if (FLogTitulo)
     FLogTitulo->setText(tr("Log MQTT"));
   if (auto *b = qobject_cast<QPushButton *>(FLogCancelar))
@@ -130,6 +153,8 @@ void TFormPrincipal::retranslateUi() {
 void TFormPrincipal::changeEvent(QEvent *AEvent) {
   if (AEvent->type() == QEvent::LanguageChange)
     retranslateUi();
+  if (AEvent->type() == QEvent::ActivationChange && isActiveWindow() && DataModulePrincipal)
+    DataModulePrincipal->IniciarNotification();
   QWidget::changeEvent(AEvent);
 }
 
@@ -190,8 +215,29 @@ void TFormPrincipal::LayoutEscuro() {
   AplicarCores(true);
 }
 
+void TFormPrincipal::AplicarEsquema(bool AEscuro) {
+  FEscuro = AEscuro;
+  AplicarCores(AEscuro);
+  for (TFormBase *f : tbcPrincipal->Forms()) {
+    if (auto *lista = qobject_cast<TFormMaquinaLista *>(f)) {
+      lista->SetEscuro(AEscuro);
+      lista->DoPaintPirulito();
+    } else {
+      f->AplicarEsquema(AEscuro);
+    }
+  }
+}
+
 TFormMaquinaLista *TFormPrincipal::ListaAtual() const {
   return qobject_cast<TFormMaquinaLista *>(tbcPrincipal->ActualForm());
+}
+
+TFormConfiguracao *TFormPrincipal::ConfiguracaoAtual() const {
+  return qobject_cast<TFormConfiguracao *>(tbcPrincipal->ActualForm());
+}
+
+IORBSettingsScreen *TFormPrincipal::CurrentSettings() {
+  return ConfiguracaoAtual();
 }
 
 IORBMachineListScreen *TFormPrincipal::CurrentMachineList() {
@@ -272,10 +318,15 @@ bool TFormPrincipal::VersaoDesatualizada(const TVersao &AAplicativo, const TVers
 void TFormPrincipal::tmrStatusTimer() {
   const bool conectado = DataModulePrincipal && DataModulePrincipal->MQTTClient->IsConnected();
   stMAQTT->SetCor(ORBCor(conectado ? TORBCor::Conectado : TORBCor::Desconectado, FEscuro));
-  if (conectado)
+  if (conectado) {
     MensagemOcultar();
-  else
+  } else {
     MensagemMostrar(QStringLiteral("Connecting ..."));
+    // The settings screen is where a connection is mended: outside the check that follows a
+    // switch there, the overlay must not block it.
+    if (TFormConfiguracao *cfg = ConfiguracaoAtual(); cfg && !cfg->Verificando())
+      modalCarregando->hide();
+  }
   if (DataModulePrincipal && VersaoDesatualizada(VersaoAplicativo, DataModulePrincipal->VersaoLoja()))
     AlertaMostrar(QStringLiteral("Check in store update"));
   else
@@ -379,10 +430,64 @@ void TFormPrincipal::ExitApplication() {
 
 // ---- navigation --------------------------------------------------------------------------
 
+namespace {
+// clang-format off
+const TFormPrincipal::TTitulo KTituloLista{{"Machines", "Máquinas", "Máquinas"},
+                                           {"Machinery list", "Lista de maquinas", "Lista de máquinas"}};
+const TFormPrincipal::TTitulo KTituloAdicionar{{"New", "Novo", "Nuevo"},
+                                               {"Register an equipment", "Registre o equipamento", "Registrar un equipo"}};
+const TFormPrincipal::TTitulo KTituloConfiguracao{{"Configuration", "Configuração", "Configuración"},
+                                                  {"Adjust your app", "Ajuste seu app", "Ajusta tu aplicación"}};
+const TFormPrincipal::TTitulo KTituloInstrucao{{"Instructions", "Instruções", "Instrucciones"},
+                                               {"App Details", "Detalhes do app", "Detalles de la aplicación"}};
+const TFormPrincipal::TTitulo KTituloSobre{{"About", "Sobre", "Acerca de"},
+                                           {"Contact information", "Informações de contato", "Información del contacto"}};
+// clang-format on
+} // namespace
+
+// A title that does not depend on the language (a machine's name): a language switch leaves it.
 void TFormPrincipal::DefinirTitulo(const QString &ATitulo, const QString &ADetalhe) {
+  FTitulo = nullptr;
+  MostrarTitulo(ATitulo, ADetalhe);
+}
+
+void TFormPrincipal::MostrarTitulo(const QString &ATitulo, const QString &ADetalhe) {
   txtCabecalho->setText(ATitulo);
   txtCabecalhoDetalhe->setText(ADetalhe);
   txtCabecalho->show();
+}
+
+void TFormPrincipal::UsarTitulo(const TTitulo *ATitulo) {
+  FTitulo = ATitulo;
+  AplicarTitulo();
+}
+
+// For another language id the title is left as it was.
+void TFormPrincipal::AplicarTitulo() {
+  if (!FTitulo)
+    return;
+  int i = -1;
+  switch (LanguageId()) {
+  case 1033: i = 0; break;
+  case 1046: i = 1; break;
+  case 22538: i = 2; break;
+  default: break;
+  }
+  if (i >= 0)
+    MostrarTitulo(QString::fromUtf8(FTitulo->Titulo[i]), QString::fromUtf8(FTitulo->Detalhe[i]));
+  else
+    txtCabecalho->show();
+}
+
+// The toolbar of every screen but the list and the dashboard: back button, no strip, no
+// arrows, no add button.
+void TFormPrincipal::PrepararToolbarSimples() {
+  SetShowBackButton(true);
+  layBotoes->hide();
+  layQRCode->hide();
+  btnAnteriorMaquina->hide();
+  btnProximaMaquina->hide();
+  btnAdicionar->hide();
 }
 
 void TFormPrincipal::IrParaMaquinaLista() {
@@ -402,30 +507,15 @@ void TFormPrincipal::IrParaMaquinaLista() {
   btnAnteriorMaquina->hide();
   btnProximaMaquina->hide();
   btnAdicionar->show();
-  switch (LanguageId()) {
-  case 1033: DefinirTitulo(QStringLiteral("Machines"), QStringLiteral("Machinery list")); break;
-  case 1046: DefinirTitulo(QStringLiteral("Máquinas"), QStringLiteral("Lista de maquinas")); break;
-  case 22538: DefinirTitulo(QStringLiteral("Máquinas"), QStringLiteral("Lista de máquinas")); break;
-  default: txtCabecalho->show(); break;
-  }
+  UsarTitulo(&KTituloLista);
   lista->DoRefresh();
   DrawerFechar();
 }
 
 void TFormPrincipal::IrParaMaquinaAdicionar() {
-  SetShowBackButton(true);
+  PrepararToolbarSimples();
   auto *tela = tbcPrincipal->OpenForm<TFormMaquinaAdicionar>();
-  layBotoes->hide();
-  layQRCode->hide();
-  btnAnteriorMaquina->hide();
-  btnProximaMaquina->hide();
-  btnAdicionar->hide();
-  switch (LanguageId()) {
-  case 1033: DefinirTitulo(QStringLiteral("New"), QStringLiteral("Register an equipment")); break;
-  case 1046: DefinirTitulo(QStringLiteral("Novo"), QStringLiteral("Registre o equipamento")); break;
-  case 22538: DefinirTitulo(QStringLiteral("Nuevo"), QStringLiteral("Registrar un equipo")); break;
-  default: txtCabecalho->show(); break;
-  }
+  UsarTitulo(&KTituloAdicionar);
   DrawerFechar();
   tela->Inicializar();
 }
@@ -454,6 +544,54 @@ void TFormPrincipal::IrParaMaquina(TMaquina *AMaquina) {
     if (DataModulePrincipal) // a tap or a timer called this: nothing may escape
       DataModulePrincipal->LogInsert(QStringLiteral("IrParaMaquina: ") + QString::fromUtf8(e.what()));
   }
+}
+
+void TFormPrincipal::IrParaConfiguracao() {
+  UsarTitulo(&KTituloConfiguracao);
+  PrepararToolbarSimples();
+  auto *tela = tbcPrincipal->OpenForm<TFormConfiguracao>();
+  tela->Preparar();
+  DrawerFechar();
+}
+
+void TFormPrincipal::IrParaInstrucao() {
+  UsarTitulo(&KTituloInstrucao);
+  PrepararToolbarSimples();
+  tbcPrincipal->OpenForm<TFormInstrucao>();
+  DrawerFechar();
+}
+
+void TFormPrincipal::IrParaSobre() {
+  UsarTitulo(&KTituloSobre);
+  PrepararToolbarSimples();
+  auto *tela = tbcPrincipal->OpenForm<TFormSobre>();
+  tela->LayoutColor();
+  DrawerFechar();
+}
+
+void TFormPrincipal::AbrirQrCode(const QString &ASerial) {
+  auto *tela = tbcPrincipal->OpenForm<TFormQrCode>();
+  tela->GerarQrCode(ASerial);
+  DrawerFechar();
+}
+
+void TFormPrincipal::TituloTocado() {
+  if (!DashboardAtual())
+    return;
+  try {
+    AbrirQrCode(QStringLiteral("  ") + txtCabecalhoDetalhe->text());
+  } catch (const std::exception &e) {
+    if (DataModulePrincipal) // a tap: nothing may escape
+      DataModulePrincipal->LogInsert(QStringLiteral("TituloTocado: ") + QString::fromUtf8(e.what()));
+  }
+}
+
+bool TFormPrincipal::AbrirMaquina(const QString &ASerial) {
+  TMaquina *m = DataModulePrincipal ? DataModulePrincipal->FindMachineBySerial(ASerial.trimmed()) : nullptr;
+  if (!m)
+    return false;
+  IrParaMaquina(m);
+  return true;
 }
 
 // ---- drawer ------------------------------------------------------------------------------

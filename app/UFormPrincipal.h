@@ -16,9 +16,11 @@ class QPropertyAnimation;
 class QTimer;
 class QToolButton;
 class TFormBase;
+class TFormConfiguracao;
 class TFormMaquinaCustom;
 class TFormMaquinaLista;
 class TMaquina;
+class TORBAvisos;
 class TORBFMXMainLayout;
 class TORBIniFile;
 class TORBRect;
@@ -55,6 +57,9 @@ public:
   void LayoutClaro();
   void LayoutEscuro();
   void AplicarLayout() { FEscuro ? LayoutEscuro() : LayoutClaro(); }
+  // Switches the colour scheme of the whole window at once: FEscuro, the frame and every
+  // screen made so far.
+  void AplicarEsquema(bool AEscuro);
   void ConfigurarIni(bool AEscuro);
   // Application life cycle (the platform's state changes).
   bool HandleAppEvent(Qt::ApplicationState AState);
@@ -70,6 +75,23 @@ public:
   // Opens the machine's dashboard. Without a machine (back from a screen opened from the
   // dashboard) the dashboard keeps its machine, header and subscriptions.
   void IrParaMaquina(TMaquina *AMaquina);
+  void IrParaConfiguracao();
+  void IrParaInstrucao();
+  void IrParaSobre();
+  // The QR code screen for a serial (the toolbar is left as it is).
+  void AbrirQrCode(const QString &ASerial);
+  // Opens the screen of the machine with that serial (desktop notices, back from the QR
+  // code screen). False when no machine has it.
+  bool AbrirMaquina(const QString &ASerial);
+  // A tap on the toolbar title or subtitle: while the dashboard is the current screen, the
+  // QR code screen of its machine ("  " + the subtitle, which holds the serial).
+  void TituloTocado();
+
+  // Toolbar title of a screen: English, Portuguese and Spanish title and subtitle.
+  struct TTitulo {
+    const char *Titulo[3];
+    const char *Detalhe[3];
+  };
 
   // Drawer and log panel
   void DrawerMostrar();
@@ -81,7 +103,7 @@ public:
   // IORBScreenHost
   IORBDashboardScreen *CurrentDashboard() override;
   IORBMachineListScreen *CurrentMachineList() override;
-  IORBSettingsScreen *CurrentSettings() override { return nullptr; }
+  IORBSettingsScreen *CurrentSettings() override;
   void StatusConnecting() override;
 
   // Named parts (tests and the screens reach them by these names)
@@ -98,6 +120,7 @@ public:
   TORBRect *rtgProgramacao = nullptr;
   TORBRect *rtgHistorico = nullptr;
   QWidget *layQRCode = nullptr;
+  TORBRect *layTitulo = nullptr; // holds the title and subtitle; tapped, see TituloTocado
   QLabel *txtCabecalho = nullptr;
   QLabel *txtCabecalhoDetalhe = nullptr;
   TORBBarra *layMensagem = nullptr;
@@ -122,6 +145,7 @@ public:
   QPlainTextEdit *xMemo = nullptr;
   QPropertyAnimation *aniMensagem = nullptr;
   QPropertyAnimation *aniAlerta = nullptr;
+  TORBAvisos *Avisos = nullptr; // desktop notices of alarms and machines going offline
 
 protected:
   void showEvent(QShowEvent *AEvent) override;
@@ -142,9 +166,17 @@ private:
   void tmrLogTimer();
   void btnVoltarClick();
   void DefinirTitulo(const QString &ATitulo, const QString &ADetalhe);
+  void MostrarTitulo(const QString &ATitulo, const QString &ADetalhe);
   void AnimarBarra(TORBBarra *ABarra, QPropertyAnimation *AAni, int ADe, int APara);
   TFormMaquinaLista *ListaAtual() const;
   TFormMaquinaCustom *DashboardAtual() const;
+  TFormConfiguracao *ConfiguracaoAtual() const;
+  // Sets the toolbar title by the language id, now and on every language switch; null:
+  // the caller sets a title that does not depend on the language.
+  void UsarTitulo(const TTitulo *ATitulo);
+  void AplicarTitulo();
+  void PrepararToolbarSimples();
+  void CriarAvisos();
 
   QString FArquivoINIPath;
   bool FShowBackButton = false;
@@ -154,6 +186,7 @@ private:
   QPropertyAnimation *FAniDrawer = nullptr;
   QLabel *FMenuTitulo[4] = {};
   QLabel *FMenuDetalhe[4] = {};
+  const TTitulo *FTitulo = nullptr;
   QLabel *FLogTitulo = nullptr;
   QWidget *FLogCancelar = nullptr;
 };

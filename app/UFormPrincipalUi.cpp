@@ -120,7 +120,11 @@ void TFormPrincipal::CriarToolBar() {
   btnVoltar->hide();
   h->addWidget(btnMenu);
   h->addWidget(btnVoltar);
-  auto *titulo = new QWidget(rtgToolBarFundo);
+  // The title's labels let taps through to this area: a tap on it while a dashboard shows
+  // opens the QR code screen of that machine.
+  layTitulo = new TORBRect(rtgToolBarFundo);
+  layTitulo->setObjectName(QStringLiteral("layTitulo"));
+  QWidget *titulo = layTitulo;
   auto *v = new QVBoxLayout(titulo);
   v->setContentsMargins(4, 2, 0, 2);
   v->setSpacing(0);

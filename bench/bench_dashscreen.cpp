@@ -3,11 +3,14 @@
 // 1. Flood: one machine's dashboard showing while a device-stream flood to 1 000 other
 //    registered machines runs as fast as the broker delivers it (the publisher stays at most
 //    a few thousand messages ahead of mosquitto_sub, the reference subscriber on the same
-//    broker). Reported: the client's rate over mosquitto_sub's (goal >= 0.9), and, for
-//    DADOS values of the shown machine sent every 50 ms meanwhile (argument 2), the time from
-//    their arrival (stamped by a listener thread in this process) to the paint of their
-//    widget: 50th and 99th percentiles (goal p99 <= 16 ms), with the same measure without a
-//    flood as the baseline of the run.
+//    broker). Reported: the client's rate over mosquitto_sub's (goal >= 0.9), the GUI
+//    thread's CPU per message, and, for DADOS values of the shown machine sent every 50 ms
+//    meanwhile (argument 2), the time from their arrival (stamped by a listener thread in
+//    this process) to the paint of their widget: 50th and 99th percentiles (goal p99 <=
+//    16 ms), against the same measure without a flood, the baseline of the run. The flood
+//    runs twice: with the broker and the flood's publisher at the client's CPU priority (all
+//    on one machine: on a small one they take the client's CPU), then at the lowest priority,
+//    as a broker on another host would leave the client its CPU.
 // 2. Reconnect storm: the broker restarts; INFO with a new version, a new photo and the
 //    layout wait retained; the client's reconnection brings them all with the connection
 //    event. Reported: the builds it cost (goal 1).
@@ -27,6 +30,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,9 +39,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <mosquitto.h>
 #include <mutex>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 using TRelogio = std::chrono::steady_clock;
@@ -50,6 +57,19 @@ const QString KLayout = QStringLiteral(
 
 double Ms(TRelogio::duration A) {
   return std::chrono::duration<double, std::milli>(A).count();
+}
+
+// CPU time of the calling thread: what the GUI thread really spent, whatever the machine's
+// other load let it run.
+double CpuThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+QByteArray CargaMaquina() {
+  QFile f(QStringLiteral("/proc/loadavg"));
+  return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0) : QByteArray("?");
 }
 
 double Percentil(std::vector<double> A, double P) {
@@ -194,6 +214,100 @@ std::vector<double> Latencias(TFormMaquinaCustom &ATela, TCliente &APub, int ASe
   }
   return r;
 }
+
+struct TInundacao {
+  double TaxaRef = 0, TaxaCli = 0; // messages per second
+  double CpuPorMensagemUs = 0, OcupacaoGui = 0;
+  std::vector<double> Latencias;
+};
+
+// The broker, started by the test broker, is a child process of this one.
+QList<pid_t> Filhos(const QByteArray &ANome) {
+  QList<pid_t> r;
+  const QDir tarefas(QStringLiteral("/proc/self/task"));
+  for (const QString &t : tarefas.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile f(tarefas.filePath(t + QStringLiteral("/children")));
+    if (!f.open(QIODevice::ReadOnly))
+      continue;
+    for (const QByteArray &p : f.readAll().split(' ')) {
+      QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(p.trimmed())));
+      if (!p.trimmed().isEmpty() && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == ANome)
+        r << pid_t(p.trimmed().toInt());
+    }
+  }
+  return r;
+}
+
+// A device-stream flood to the 1 000 other machines for ASegundos, as fast as the broker
+// delivers it to mosquitto_sub, while DADOS values of the shown machine go every
+// AIntervaloMs. ALonge: the broker and the flood's publisher run at the lowest CPU priority,
+// as they would on another host, so that only the client's own cost competes with it here.
+TInundacao Inundar(TFormMaquinaCustom &ATela, TCliente &APub, const QString &ADispositivo,
+                   std::atomic<long> &ACliente, int ASegundos, int AIntervaloMs, int &ASeq, bool ALonge) {
+  const int prioridade = ALonge ? 19 : 0;
+  for (pid_t p : Filhos("mosquitto"))
+    setpriority(PRIO_PROCESS, id_t(p), prioridade);
+  std::atomic<long> referencia{0};
+  std::atomic<bool> fim{false};
+  // mosquitto_sub counts what the broker delivers to a plain subscriber; it ends by itself
+  // (-W) a little after the flood.
+  const QByteArray comando = QStringLiteral("mosquitto_sub -W %5 -p %1 -u %2 -P %3 -t %4 2>/dev/null")
+                                 .arg(TORBTestBroker::Instance().Port())
+                                 .arg(QString::fromUtf8(ORBDeploy::CloudUser),
+                                      QString::fromUtf8(ORBDeploy::CloudPassword), ADispositivo)
+                                 .arg(ASegundos + 6)
+                                 .toUtf8();
+  FILE *sub = popen(comando.constData(), "r");
+  std::thread contador([&] {
+    char linha[256];
+    while (fgets(linha, sizeof linha, sub))
+      ++referencia;
+  });
+  Esperar(500);
+  std::atomic<long> enviados{0};
+  std::thread inundacao([&] {
+    setpriority(PRIO_PROCESS, id_t(gettid()), prioridade); // this thread only
+    TCliente p("bench_flood");
+    p.Conectar();
+    QList<QByteArray> linhas;
+    for (int i = 1; i <= KOutras; ++i)
+      for (int s : {0, 1})
+        linhas << QStringLiteral("STATUS|XB%1|%2").arg(i, 4, 10, QLatin1Char('0')).arg(s).toUtf8();
+    const QByteArray topico = ADispositivo.toUtf8();
+    size_t k = 0;
+    while (!fim) {
+      if (enviados - referencia > 4000) { // the broker's pace: never far ahead of delivery
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        continue;
+      }
+      const QByteArray &l = linhas[qsizetype(k++ % size_t(linhas.size()))];
+      mosquitto_publish(p.M, nullptr, topico.constData(), int(l.size()), l.constData(), 0, false);
+      ++enviados;
+    }
+  });
+  Esperar(1000); // the flood reaches its pace
+  const long ref0 = referencia, cli0 = ACliente;
+  QElapsedTimer janelaMedida;
+  janelaMedida.start();
+  const double cpu0 = CpuThreadMs();
+  TInundacao r;
+  r.Latencias = Latencias(ATela, APub, ASegundos, AIntervaloMs, ASeq);
+  const double cpuGui = CpuThreadMs() - cpu0;
+  const double s = janelaMedida.nsecsElapsed() / 1e9;
+  const long recebidos = ACliente - cli0;
+  r.TaxaRef = double(referencia - ref0) / s;
+  r.TaxaCli = double(recebidos) / s;
+  r.CpuPorMensagemUs = recebidos > 0 ? cpuGui * 1e3 / double(recebidos) : 0.0;
+  r.OcupacaoGui = cpuGui / (s * 1e3);
+  fim = true;
+  inundacao.join();
+  contador.join(); // mosquitto_sub stops after its -W seconds
+  pclose(sub);
+  Esperar(1000); // what is still queued drains before the next measure
+  for (pid_t p : Filhos("mosquitto"))
+    setpriority(PRIO_PROCESS, id_t(p), 0);
+  return r;
+}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -206,6 +320,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "the broker did not start\n");
     return 1;
   }
+  const QByteArray carga = CargaMaquina();
   QTemporaryDir dir;
   EscreverArquivo(dir.filePath(QStringLiteral("m.xml")));
   TDataModulePrincipal dm(nullptr, dir.filePath(QStringLiteral("m.xml")));
@@ -225,80 +340,37 @@ int main(int argc, char **argv) {
   int seq = 1;
   const std::vector<double> base = Latencias(*tela, pub, 3, intervalo, seq);
 
-  // The flood, and mosquitto_sub counting what the broker delivers to it.
   const QString dispositivo = QStringLiteral("/IoT/") + dm.Fdevice_id;
-  std::atomic<long> referencia{0}, cliente{0};
-  std::atomic<bool> fim{false};
+  std::atomic<long> cliente{0};
   QObject::connect(dm.MQTTClient, &TORBMQTTClient::OnPublishReceived, &app,
                    [&](QObject *, int, const QByteArray &, const QString &ATopico) {
                      if (ATopico == dispositivo)
                        ++cliente;
                    });
-  // It ends by itself (-W) a little after the flood.
-  const QByteArray comando = QStringLiteral("mosquitto_sub -W %5 -p %1 -u %2 -P %3 -t %4")
-                                 .arg(TORBTestBroker::Instance().Port())
-                                 .arg(QString::fromUtf8(ORBDeploy::CloudUser),
-                                      QString::fromUtf8(ORBDeploy::CloudPassword), dispositivo)
-                                 .arg(segundos + 6)
-                                 .toUtf8();
-  FILE *sub = popen(comando.constData(), "r");
-  std::thread contador([&] {
-    char linha[256];
-    while (fgets(linha, sizeof linha, sub))
-      ++referencia;
-  });
-  Esperar(500);
-  std::atomic<long> enviados{0};
-  std::thread inundacao([&] {
-    TCliente p("bench_flood");
-    p.Conectar();
-    QList<QByteArray> linhas;
-    for (int i = 1; i <= KOutras; ++i)
-      for (int s : {0, 1})
-        linhas << QStringLiteral("STATUS|XB%1|%2").arg(i, 4, 10, QLatin1Char('0')).arg(s).toUtf8();
-    const QByteArray topico = dispositivo.toUtf8();
-    size_t k = 0;
-    while (!fim) {
-      if (enviados - referencia > 4000) { // the broker's pace: never far ahead of delivery
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        continue;
-      }
-      const QByteArray &l = linhas[qsizetype(k++ % size_t(linhas.size()))];
-      mosquitto_publish(p.M, nullptr, topico.constData(), int(l.size()), l.constData(), 0, false);
-      ++enviados;
-    }
-  });
-  Esperar(1000); // the flood reaches its pace
-  const long ref0 = referencia, cli0 = cliente;
-  QElapsedTimer janelaMedida;
-  janelaMedida.start();
-  const std::vector<double> inundado = Latencias(*tela, pub, segundos, intervalo, seq);
-  const double s = janelaMedida.nsecsElapsed() / 1e9;
-  const double taxaRef = double(referencia - ref0) / s, taxaCli = double(cliente - cli0) / s;
-  fim = true;
-  inundacao.join();
-  contador.join(); // mosquitto_sub stops after its -W seconds
-  pclose(sub);
-
-  if (qEnvironmentVariableIsSet("ORB_BENCH_DETALHE")) {
-    for (const auto *v : {&base, &inundado}) {
-      std::vector<double> o = *v;
+  std::printf("machine load average at the start: %s (its 2 cores are shared)\n", carga.constData());
+  std::printf(
+      "DADOS every %d ms, arrival to paint, no flood (baseline): p50 %.2f ms, p99 %.2f ms (%zu values)\n",
+      intervalo, Percentil(base, 0.5), Percentil(base, 0.99), base.size());
+  for (bool longe : {false, true}) {
+    const TInundacao r = Inundar(*tela, pub, dispositivo, cliente, segundos, intervalo, seq, longe);
+    std::printf("flood, broker and flood source %s:\n",
+                longe ? "at the lowest CPU priority (as on another host)" : "at the client's CPU priority");
+    std::printf("  rate: mosquitto_sub %.0f msg/s, client %.0f msg/s, ratio %.3f (goal >= 0.9)\n", r.TaxaRef,
+                r.TaxaCli, r.TaxaRef > 0 ? r.TaxaCli / r.TaxaRef : 0.0);
+    std::printf("  GUI thread: %.1f us CPU per message, busy %.0f %% of the wall time\n", r.CpuPorMensagemUs,
+                r.OcupacaoGui * 100);
+    std::printf("  DADOS arrival to paint: p50 %.2f ms, p99 %.2f ms (%zu values; goal p99 <= 16 ms), "
+                "p99 / baseline p99 %.2f\n",
+                Percentil(r.Latencias, 0.5), Percentil(r.Latencias, 0.99), r.Latencias.size(),
+                Percentil(base, 0.99) > 0 ? Percentil(r.Latencias, 0.99) / Percentil(base, 0.99) : 0.0);
+    if (qEnvironmentVariableIsSet("ORB_BENCH_DETALHE")) {
+      std::vector<double> o = r.Latencias;
       std::sort(o.begin(), o.end());
       for (double x : o)
         std::printf("%.1f ", x);
       std::printf("\n");
     }
   }
-  std::printf("flood: mosquitto_sub %.0f msg/s, client %.0f msg/s, ratio %.3f (goal >= 0.9)\n", taxaRef,
-              taxaCli, taxaRef > 0 ? taxaCli / taxaRef : 0.0);
-  std::printf(
-      "DADOS every %d ms, arrival to paint, no flood (baseline): p50 %.2f ms, p99 %.2f ms (%zu values)\n",
-      intervalo, Percentil(base, 0.5), Percentil(base, 0.99), base.size());
-  std::printf("DADOS arrival to paint, during the flood:    p50 %.2f ms, p99 %.2f ms (%zu values; goal p99 "
-              "<= 16 ms)\n",
-              Percentil(inundado, 0.5), Percentil(inundado, 0.99), inundado.size());
-  std::printf("  p99 during the flood / p99 without: %.2f\n",
-              Percentil(base, 0.99) > 0 ? Percentil(inundado, 0.99) / Percentil(base, 0.99) : 0.0);
 
   // The reconnect storm.
   const int antes = tela->Construcoes();

@@ -155,10 +155,16 @@ bool TORBDispatch::FluxoDispositivo(const QString &P) {
   TMaquina *m = DM.FindMachineBySerial(f[1]);
   if (!m)
     return false;
+  const QString statusAnterior = m->Status();
+  const bool alarmeAnterior = m->Mensagem();
   if (f[0] == QLatin1String("ALARME"))
     m->SetMensagem(!f[2].trimmed().isEmpty() && f[2].toLower() != QLatin1String("normal"));
   ValorHandler(m, DM.Fdevice_id, f[2]);
   RefreshInfo(m);
+  if (m->Status() != statusAnterior || m->Mensagem() != alarmeAnterior) {
+    const QString serial = m->Serial(); // a copy: a receiver may change the registry
+    emit DM.MaquinaEstadoMudou(serial, statusAnterior, alarmeAnterior);
+  }
   return true;
 }
 

@@ -3,6 +3,7 @@
 // registry and its local file, the pending-query table and the session log. Created first,
 // reached through the global DataModulePrincipal, used on the GUI thread only (except the
 // serialised pending-query operations).
+#include "ORBDeploy.h"
 #include "ORBMQTTClient.h"
 #include "ORBS3Storage.h"
 #include "ORBVersao.h"
@@ -20,6 +21,7 @@
 
 class IORBScreenHost;
 struct TORBRequisicao;
+class TFCMRegistration;
 
 using TQueryReplyProc = std::function<void(const QString &AId, const QString &APayload)>;
 // Told why a query ended without an answer: the cloud's "[FireDAC]" text, no reply within
@@ -34,11 +36,17 @@ public:
   ~TDataModulePrincipal() override;
 
   TORBMQTTClient *MQTTClient;
+  // Broker ports of the cloud and local profiles (deployment values; tests point them at
+  // private brokers on free ports).
+  int PortaNuvem = ORBDeploy::BrokerPort;
+  int PortaLocal = ORBDeploy::LocalPort;
   QTimer *TimerConexao; // 2 s reconnect tick
   QTimer *SolicitarH1;  // 1 h registration tick
   // Saves asked for by the dispatch are gathered for this long and written once: a start-up
   // that receives every machine's retained photo must not rewrite the file per message.
   QTimer *TimerSalvar;
+  // Push-token exchange (UDMPush.cpp); nothing requests a token on the desktop.
+  TFCMRegistration *push = CriarPush();
 
   // Broker session
   void Conectar();
@@ -147,6 +155,15 @@ public:
   // New reply identifiers (the dashboard calls it at every Iniciar and period change); the
   // old reply topics are unsubscribed and their late answers no longer route anywhere.
   void RenovarGuids();
+  // Push notification hooks and token lines (UDMPush.cpp). The two hooks do nothing on the
+  // desktop, which has no push service.
+  void PushNotification() {}
+  void IniciarNotification() {}
+  void pushTokenReceived(QObject *ASender, const QString &AFcmToken);
+  void pushRegistrationFail(QObject *ASender, int AErrorCode, const QString &AErrorMsg,
+                            const QString &AResponse);
+  // One line serial|AProjectID|ADeviceToken per registered machine, in registry order.
+  void RegistrarToken(const QString &AProjectID, const QString &ADeviceToken);
 
   // The app registers the screens it shows; null = no screen reachable (tests, start-up).
   void SetScreenHost(IORBScreenHost *AHost) { FScreenHost = AHost; }
@@ -161,9 +178,13 @@ public:
 signals:
   // A maintenance list of the machine ASerial changed (a reply, a confirmed job).
   void ManutencaoAtualizada(const QString &ASerial);
+  // A machine's status text or alarm flag changed through the device stream; the record
+  // already holds the new state. Only changes are reported, never a repeated line.
+  void MaquinaEstadoMudou(const QString &ASerial, const QString &AStatusAnterior, bool AAlarmeAnterior);
 
 private:
   friend class TORBDispatch;
+  TFCMRegistration *CriarPush();
   void RenovarMaquinasTag();
   void ReindexarSeriais();
   void Anexar(TMaquina *AMaquina);

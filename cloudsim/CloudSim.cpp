@@ -37,6 +37,9 @@ TCloudSim::TCloudSim(const TCloudSimOptions &AOptions, QObject *AParent)
   FFleet.Build(FOptions.Machines, FOptions.Seed, FOptions.Serials);
   if (FOptions.EdgeLayouts)
     FFleet.BuildEdges();
+  for (const QString &Serial : FOptions.Alarms)
+    if (TSimMachine *M = FFleet.Find(Serial))
+      M->Alarm = true;
   connect(FBroker, &TCloudSimBroker::Connected, this, &TCloudSim::BrokerConnected);
   connect(FBroker, &TCloudSimBroker::ConnectionLost, this, &TCloudSim::BrokerLost);
   connect(FBroker, &TCloudSimBroker::MessageReceived, this, &TCloudSim::MessageReceived);

@@ -22,6 +22,8 @@ bool ParseCloudSimOptions(const QStringList &AArgs, TCloudSimOptions &AOptions, 
   const QCommandLineOption Version("version-text", "Retained version text.", "text", "2.1.17.95");
   const QCommandLineOption TokenLog("token-log", "Append every token line to this file.", "file");
   const QCommandLineOption Serial("serial", "A machine that must exist (repeatable).", "serial");
+  const QCommandLineOption Alarm("alarm", "A machine that exists and starts in alarm (repeatable).",
+                                 "serial");
   const QCommandLineOption MariaDB("mariadb", "SQL responder database: host:port:user:password:db.", "spec");
   const QCommandLineOption TagHistory("tag-history",
                                       "End every history answer line with \"|<serial>\" (for tests).");
@@ -32,8 +34,8 @@ bool ParseCloudSimOptions(const QStringList &AArgs, TCloudSimOptions &AOptions, 
       "seconds", "20");
   const QCommandLineOption Credentials("print-credentials",
                                        "Print the broker profiles' \"user password\" lines and exit.");
-  P.addOptions({Host, Port, User, Password, Machines, Rate, Seed, Failure, Version, TokenLog, Serial, MariaDB,
-                TagHistory, Credentials, Edge, Metadata});
+  P.addOptions({Host, Port, User, Password, Machines, Rate, Seed, Failure, Version, TokenLog, Serial, Alarm,
+                MariaDB, TagHistory, Credentials, Edge, Metadata});
   if (!P.parse(AArgs)) {
     AError = P.errorText();
     return false;
@@ -78,7 +80,9 @@ bool ParseCloudSimOptions(const QStringList &AArgs, TCloudSimOptions &AOptions, 
       Ok = false;
     }
   }
-  for (const QString &S : P.values(Serial)) {
+  for (const QString &S : P.values(Alarm))
+    AOptions.Alarms << S;
+  for (const QString &S : P.values(Serial) + P.values(Alarm)) {
     if (S.isEmpty() || S.contains('/') || S.contains('+') || S.contains('#')) {
       AError = QStringLiteral("bad serial: %1").arg(S);
       Ok = false;

@@ -18,6 +18,7 @@ struct TCloudSimOptions {
   QString VersionText;
   QString TokenLog;
   QStringList Serials;       // machines that must exist besides the generated ones
+  QStringList Alarms;        // machines that start in alarm (they exist too)
   bool EdgeLayouts = false;  // the test-only machines PEDGE01... with edge layouts
   double MetadataEvery = 20; // mean seconds between layout/photo/INFO changes; 0 = none
   QString MariaDB;           // host:port:user:password:database, empty = no SQL or history responder

@@ -4,6 +4,7 @@
 set(ORB_BROKER_HOST "127.0.0.1" CACHE STRING "Primary cloud broker host")
 set(ORB_BROKER_HOST_ALT "127.0.0.1" CACHE STRING "Alternate cloud broker host (settings screen)")
 set(ORB_BROKER_PORT "1883" CACHE STRING "Broker port")
+set(ORB_LOCAL_PORT "1883" CACHE STRING "Broker port of the local profile (a broker on the shop's network)")
 set(ORB_CLOUD_USER "orbiot-cloud-user-000000000001" CACHE STRING "Cloud profile user (30 chars)")
 set(ORB_CLOUD_PASSWORD "orbiot-cloud-pass-000000000001" CACHE STRING "Cloud profile password (30 chars)")
 set(ORB_LOCAL_USER "orbiot-locl" CACHE STRING "Local profile user (11 chars)")
@@ -19,6 +20,18 @@ set(ORB_S3_ACCESS_KEY "S3RVER" CACHE STRING "Object storage access key")
 set(ORB_S3_SECRET_KEY "S3RVER" CACHE STRING "Object storage secret key")
 set(ORB_CONTACT_EMAIL "contato@example.com" CACHE STRING "Contact e-mail")
 set(ORB_CONTACT_SITE "https://example.com" CACHE STRING "Contact site")
+# The maker's pages on the about screen, stored with their scheme.
+set(ORB_CONTACT_FACEBOOK "https://www.facebook.com/example" CACHE STRING "Facebook page")
+set(ORB_CONTACT_YOUTUBE "https://www.youtube.com/@example" CACHE STRING "YouTube channel")
+set(ORB_CONTACT_TWITTER "https://twitter.com/example" CACHE STRING "Twitter page")
+set(ORB_CONTACT_LINKEDIN "https://www.linkedin.com/company/example" CACHE STRING "LinkedIn company page")
+set(ORB_CONTACT_INSTAGRAM "https://www.instagram.com/example" CACHE STRING "Instagram page")
+set(ORB_CONTACT_PHONE "+55 11 0000-0000" CACHE STRING "Contact phone (shown; its digits open the chat)")
+# Push-token exchange (Instance ID batch import). Nothing calls it on the desktop; the
+# default endpoint is a loopback address and the key is a placeholder, never a real key.
+set(ORB_FCM_ENDPOINT "https://127.0.0.1:8443" CACHE STRING "Instance ID service: scheme, host and port")
+set(ORB_FCM_AUTH_KEY "orbiot-push:placeholder-not-a-real-server-key" CACHE STRING "Push server key")
+set(ORB_FCM_APP_ID "com.example.orbiot.desktop" CACHE STRING "Application id, reverse-domain form")
 
 foreach(_v ORB_CLOUD_USER:30 ORB_CLOUD_PASSWORD:30 ORB_LOCAL_USER:11 ORB_LOCAL_PASSWORD:9
            ORB_ALT_USER:4 ORB_ALT_PASSWORD:40 ORB_DEVICE_ID:32)

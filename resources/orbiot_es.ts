@@ -9,6 +9,25 @@
     </message>
 </context>
 <context>
+    <name>TFormConfiguracao</name>
+    <message>
+        <source>Cloud</source>
+        <translation>Nube</translation>
+    </message>
+    <message>
+        <source>Local</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>Type the connection IP</source>
+        <translation>Escriba la IP de la conexión</translation>
+    </message>
+    <message>
+        <source>Desktop notices of alarms and offline machines</source>
+        <translation>Avisos de alarma y de máquina sin conexión</translation>
+    </message>
+</context>
+<context>
     <name>TFormMaquinaAdicionar</name>
     <message>
         <source>Insert</source>
@@ -78,6 +97,45 @@
     <message>
         <source>Cancel</source>
         <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>TORBAvisos</name>
+    <message>
+        <source>Machine in alarm</source>
+        <translation>Máquina en alarma</translation>
+    </message>
+    <message>
+        <source>%1 (%2) is in alarm.</source>
+        <translation>%1 (%2) está en alarma.</translation>
+    </message>
+    <message>
+        <source>Machine offline</source>
+        <translation>Máquina sin conexión</translation>
+    </message>
+    <message>
+        <source>%1 (%2) went offline.</source>
+        <translation>%1 (%2) quedó sin conexión.</translation>
+    </message>
+    <message>
+        <source>%1: in alarm</source>
+        <translation>%1: en alarma</translation>
+    </message>
+    <message>
+        <source>%1: offline</source>
+        <translation>%1: sin conexión</translation>
+    </message>
+    <message>
+        <source>%1 needs attention</source>
+        <translation>%1 necesita atención</translation>
+    </message>
+    <message>
+        <source>%1 machines need attention</source>
+        <translation>%1 máquinas necesitan atención</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>y %1 más</translation>
     </message>
 </context>
 <context>

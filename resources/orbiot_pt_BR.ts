@@ -9,6 +9,25 @@
     </message>
 </context>
 <context>
+    <name>TFormConfiguracao</name>
+    <message>
+        <source>Cloud</source>
+        <translation>Nuvem</translation>
+    </message>
+    <message>
+        <source>Local</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>Type the connection IP</source>
+        <translation>Digite o ip da conexão</translation>
+    </message>
+    <message>
+        <source>Desktop notices of alarms and offline machines</source>
+        <translation>Avisos de alarme e de máquina desligada</translation>
+    </message>
+</context>
+<context>
     <name>TFormMaquinaAdicionar</name>
     <message>
         <source>Insert</source>
@@ -78,6 +97,45 @@
     <message>
         <source>Cancel</source>
         <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>TORBAvisos</name>
+    <message>
+        <source>Machine in alarm</source>
+        <translation>Máquina em alarme</translation>
+    </message>
+    <message>
+        <source>%1 (%2) is in alarm.</source>
+        <translation>%1 (%2) está em alarme.</translation>
+    </message>
+    <message>
+        <source>Machine offline</source>
+        <translation>Máquina desligada</translation>
+    </message>
+    <message>
+        <source>%1 (%2) went offline.</source>
+        <translation>%1 (%2) ficou offline.</translation>
+    </message>
+    <message>
+        <source>%1: in alarm</source>
+        <translation>%1: em alarme</translation>
+    </message>
+    <message>
+        <source>%1: offline</source>
+        <translation>%1: offline</translation>
+    </message>
+    <message>
+        <source>%1 needs attention</source>
+        <translation>%1 precisa de atenção</translation>
+    </message>
+    <message>
+        <source>%1 machines need attention</source>
+        <translation>%1 máquinas precisam de atenção</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>e mais %1</translation>
     </message>
 </context>
 <context>

@@ -84,7 +84,7 @@ public:
   void LayoutEscuro();
   // The scheme was switched while this screen exists: colours, and the shown machine built
   // again in the other scheme's container (the one left is emptied).
-  void AplicarEsquema(bool AEscuro);
+  void AplicarEsquema(bool AEscuro) override;
   bool Escuro() const;
 
   // Navigation

@@ -260,6 +260,20 @@ QStringList TFormMaquinaLista::SeriaisVisiveis() const {
   return r;
 }
 
+void TFormMaquinaLista::MostrarMaquina(const QString &ASerial) {
+  const int card = IndiceCard(ASerial);
+  if (card < 0)
+    return;
+  TORBModeloMaquinas *modelo = ListBox->Modelo();
+  if (modelo->LinhaDoCard(card) < 0) {
+    const QSignalBlocker bloqueio(edtPesquisar);
+    edtPesquisar->clear();
+    SelecionarFiltro(QStringLiteral("ALL"));
+  }
+  if (const int linha = modelo->LinhaDoCard(card); linha >= 0)
+    ListBox->scrollTo(modelo->index(linha, 0));
+}
+
 // ---- delete ------------------------------------------------------------------------------
 
 void TFormMaquinaLista::MaquinaDelete(TMaquina *AMaquina) {

@@ -40,6 +40,8 @@ public:
   const TFMXMaquina *CardPorSerial(const QString &ASerial) const;
   int IndiceCard(const QString &ASerial) const;
   QStringList SeriaisVisiveis() const; // the rows the filter shows, in list order
+  // Brings that machine's card into view, clearing a search or filter that hides it.
+  void MostrarMaquina(const QString &ASerial);
   int ListTag() const { return FListTag; }
 
   QString FNomeFiltro = QStringLiteral("ALL");

@@ -8,7 +8,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-charts-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools linguist-qt6
-  qt6-qpa-plugins libgl-dev
+  qt6-qpa-plugins libgl-dev openssl
   libmosquitto-dev mosquitto mosquitto-clients
   mariadb-server mariadb-client libmariadb-dev
   zlib1g-dev libssl-dev libqrencode-dev libzxing-dev libbenchmark-dev

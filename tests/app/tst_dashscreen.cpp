@@ -20,11 +20,13 @@
 #include "ORBTestBroker.h"
 #include "ORBTestCloudSim.h"
 #include "ORBTestJanela.h"
+#include "ORBTestQr.h"
 #include "ORBTopicos.h"
 #include "UDM.h"
 #include "UFormMaquinaCustom.h"
 #include "UFormMaquinaLista.h"
 #include "UFormPrincipal.h"
+#include "UQrCode.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -37,9 +39,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-
-#define ZX_USE_UTF8
-#include <ZXing/ReadBarcode.h>
 
 namespace {
 const QStringList KMaquinas{"MDS0001", "PDS0002", "SDS0003", "PDS0004", "SFAIL01"};
@@ -85,14 +84,6 @@ QImage Transposta(const QImage &A) {
     for (int x = 0; x < A.width(); ++x)
       t.setPixel(y, x, A.pixel(x, y));
   return t;
-}
-
-ZXing::Result Ler(const QImage &AImagem) {
-  const QImage g = AImagem.convertToFormat(QImage::Format_Grayscale8);
-  ZXing::DecodeHints hints;
-  hints.setFormats(ZXing::BarcodeFormat::QRCode);
-  return ZXing::ReadBarcode(
-      {g.constBits(), g.width(), g.height(), ZXing::ImageFormat::Lum, int(g.bytesPerLine())}, hints);
 }
 } // namespace
 
@@ -411,15 +402,14 @@ private slots:
     const QImage img = Dash()->QRCode->Imagem();
     QCOMPARE(img.size(), QSize(TORBPainelQRCode::Lado, TORBPainelQRCode::Lado) *
                              Dash()->QRCode->imgQRCode->devicePixelRatioF());
-    const ZXing::Result r = Ler(img);
-    QVERIFY(r.isValid());
-    QCOMPARE(QString::fromStdString(r.text()), QStringLiteral("MDS0001"));
-    QVERIFY(!r.isMirrored());
-    const QByteArray bytes(reinterpret_cast<const char *>(r.bytes().data()), qsizetype(r.bytes().size()));
-    QCOMPARE(bytes, QByteArray("MDS0001"));
+    const TORBQrLido r = ORBLerQrCode(img);
+    QVERIFY(r.Valido);
+    QCOMPARE(r.Texto, QStringLiteral("MDS0001"));
+    QVERIFY(!r.Espelhado);
+    QCOMPARE(r.Bytes, QByteArray("MDS0001"));
     // The transposed picture is what a mirrored symbol looks like to a reader.
-    const ZXing::Result t = Ler(Transposta(img));
-    QVERIFY(!t.isValid() || t.isMirrored());
+    const TORBQrLido t = ORBLerQrCode(Transposta(img));
+    QVERIFY(!t.Valido || t.Espelhado);
     // Sharp modules: the picture holds only black and white.
     for (int y = 0; y < img.height(); y += 3)
       for (int x = 0; x < img.width(); x += 3)
@@ -427,7 +417,45 @@ private slots:
     // Another machine, another code.
     Abrir("SDS0003");
     Dash()->IrParaQRCode();
-    QCOMPARE(QString::fromStdString(Ler(Dash()->QRCode->Imagem()).text()), QStringLiteral("SDS0003"));
+    QCOMPARE(ORBLerQrCode(Dash()->QRCode->Imagem()).Texto, QStringLiteral("SDS0003"));
+  }
+
+  // A tap on the toolbar title or subtitle while the dashboard shows opens the QR code screen
+  // of that machine, toolbar untouched; back returns to the machine's dashboard, live again.
+  // On any other screen the tap does nothing.
+  void titleTapOpensTheQrScreen() {
+    Abrir("MDS0001");
+    for (QLabel *alvo : {FJanela->txtCabecalho, FJanela->txtCabecalhoDetalhe}) {
+      Tocar(alvo);
+      auto *qr = qobject_cast<TFormQrCode *>(FJanela->tbcPrincipal->ActualForm());
+      QVERIFY(qr);
+      QCOMPARE(qr->fserial, QStringLiteral("  MDS0001"));
+      QCOMPARE(FJanela->txtCabecalho->text(), Maq("MDS0001")->Nome());
+      QCOMPARE(FJanela->txtCabecalhoDetalhe->text(), QStringLiteral("MDS0001"));
+      QVERIFY(FJanela->CurrentDashboard() == nullptr);
+      QTest::qWait(50);
+      const TORBQrLido lido = ORBLerQrCode(qr->imgQRCode->pixmap().toImage());
+      QVERIFY(lido.Valido);
+      QCOMPARE(lido.Bytes, QByteArray("MDS0001"));
+      QVERIFY(!lido.Espelhado);
+      // A tap on the title of the QR screen itself is not a dashboard's.
+      Tocar(FJanela->txtCabecalho);
+      QCOMPARE(FJanela->tbcPrincipal->ActualForm(), qr);
+      Tocar(FJanela->btnVoltar);
+      QCOMPARE(FJanela->tbcPrincipal->ActualForm(), Dash());
+      QCOMPARE(Dash()->Serial(), QStringLiteral("MDS0001"));
+      QVERIFY(Dash()->TimerRefresh->isActive());
+      QString chave; // a value row of the layout
+      for (const QString &k : ChavesDoLayout())
+        if (Widget<TGrupoValoresDesenho::TItem>(C(), k))
+          chave = k;
+      QVERIFY(!chave.isEmpty());
+      QVERIFY(Mostra("MDS0001", chave, alvo == FJanela->txtCabecalho ? "515" : "516"));
+    }
+    FJanela->IrParaMaquinaLista();
+    QWidget *lista = FJanela->tbcPrincipal->ActualForm();
+    Tocar(FJanela->txtCabecalho);
+    QCOMPARE(FJanela->tbcPrincipal->ActualForm(), lista);
   }
 
   // A theme switch while a machine is shown: the dark container is built with the stored

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,6 +77,36 @@ private slots:
     QCOMPARE(m->Status(), TMaquinaStatus::Offline);
     QCOMPARE(m->Dados().value(DM->Fdevice_id), texto.trimmed());
     QCOMPARE(Host.Lista.Calls, QStringList{"Info:S1"});
+  }
+
+  // Only a real change of status or alarm is reported, with the state before it.
+  void stateChangeReported_data() {
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("alarme");
+    QTest::addColumn<QByteArray>("linha");
+    QTest::addColumn<bool>("relatado");
+    QTest::newRow("active to offline") << "ACTIVE" << false << QByteArray("STATUS|S1|-1") << true;
+    QTest::newRow("offline again") << "OFFLINE" << false << QByteArray("STATUS|S1|-1") << false;
+    QTest::newRow("stopped to active") << "STOPPED" << true << QByteArray("STATUS|S1|1") << true;
+    QTest::newRow("alarm raised") << "ACTIVE" << false << QByteArray("ALARME|S1|Door open") << true;
+    QTest::newRow("alarm repeated") << "ACTIVE" << true << QByteArray("ALARME|S1|Door open") << false;
+    QTest::newRow("alarm cleared") << "ACTIVE" << true << QByteArray("ALARME|S1|NORMAL") << true;
+    QTest::newRow("unknown status value") << "ACTIVE" << false << QByteArray("STATUS|S1|7") << false;
+    QTest::newRow("unknown serial") << "ACTIVE" << false << QByteArray("STATUS|NOPE|-1") << false;
+  }
+  void stateChangeReported() {
+    QFETCH(QString, status);
+    QFETCH(bool, alarme);
+    QFETCH(QByteArray, linha);
+    QFETCH(bool, relatado);
+    TMaquina *m = DM->FindMachineBySerial("S1");
+    m->SetStatus(status);
+    m->SetMensagem(alarme);
+    QSignalSpy spy(DM.get(), &TDataModulePrincipal::MaquinaEstadoMudou);
+    Send(Dev(), linha);
+    QCOMPARE(spy.size(), relatado ? 1 : 0);
+    if (relatado)
+      QCOMPARE(spy.first(), (QVariantList{QStringLiteral("S1"), status, alarme}));
   }
 
   void deviceStreamStatus_data() {

@@ -43,19 +43,20 @@ bool AddUser(const QString &AFile, const char *AUser, const char *APass, bool AC
 
 TORBTestBroker &TORBTestBroker::Instance() {
   static TORBTestBroker *broker = [] {
-    auto *b = new TORBTestBroker;
+    auto *b = new TORBTestBroker(TodosPerfis);
     qAddPostRoutine([] { TORBTestBroker::Instance().Stop(); });
     return b;
   }();
   return *broker;
 }
 
-TORBTestBroker::TORBTestBroker() {
+TORBTestBroker::TORBTestBroker(TUsuarios AUsuarios) {
   FDir = new QTemporaryDir;
   FPort = FreePort();
   const QString pw = FDir->filePath(QStringLiteral("passwd"));
   AddUser(pw, ORBDeploy::CloudUser, ORBDeploy::CloudPassword, true);
-  AddUser(pw, ORBDeploy::LocalUser, ORBDeploy::LocalPassword, false);
+  if (AUsuarios == TodosPerfis)
+    AddUser(pw, ORBDeploy::LocalUser, ORBDeploy::LocalPassword, false);
   AddUser(pw, ORBDeploy::AltUser, ORBDeploy::AltPassword, false);
   // mosquitto started as root drops to its own user: it must be able to read our files.
   QFile::setPermissions(FDir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
@@ -83,6 +84,12 @@ TORBTestBroker::TORBTestBroker() {
                  .toUtf8());
   conf.close();
   Start();
+}
+
+TORBTestBroker::~TORBTestBroker() {
+  Stop();
+  delete FProc;
+  delete FDir;
 }
 
 bool TORBTestBroker::WaitListening(int AMs) const {

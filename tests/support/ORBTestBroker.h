@@ -15,7 +15,16 @@ class TORBMQTTClient;
 
 class TORBTestBroker {
 public:
+  // Whose users the broker knows: every profile's, or all but the local profile's (a broker
+  // that refuses that login).
+  enum TUsuarios { TodosPerfis, SemPerfilLocal };
   static TORBTestBroker &Instance(); // started on first use; QVERIFY(Instance().Running())
+  // A further private broker (a second one for the local profile, a refusing one), started
+  // at once and stopped when the object goes.
+  explicit TORBTestBroker(TUsuarios AUsuarios);
+  ~TORBTestBroker();
+  TORBTestBroker(const TORBTestBroker &) = delete;
+  TORBTestBroker &operator=(const TORBTestBroker &) = delete;
   bool Start();
   void Stop();
   bool Running() const;
@@ -28,7 +37,6 @@ public:
   QStringList Assinaturas(const QString &AClientId) const;
 
 private:
-  TORBTestBroker();
   bool WaitListening(int AMs) const;
   QProcess *FProc = nullptr;
   QTemporaryDir *FDir = nullptr;

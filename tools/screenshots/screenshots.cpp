@@ -6,16 +6,26 @@
 #include "ORBFMXMainLayout.h"
 #include "ORBFMXMaquina.h"
 #include "ORBLanguage.h"
+#include "ORBSettings.h"
 #include "UDM.h"
+#include "UFormInstrucoes.h"
 #include "UFormMaquinaLista.h"
 #include "UFormPrincipal.h"
+#include "ufrmConfiguracao.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 void Esperar(int AMs) {
@@ -48,6 +58,12 @@ void Demonstracao(TDataModulePrincipal &ADM) {
   for (const auto &m : ADM.Maquinas())
     if (m->Status().isEmpty())
       m->SetStatus(QStringLiteral("ACTIVE"));
+}
+
+int PortaFechada() {
+  QTcpServer s;
+  s.listen(QHostAddress::LocalHost, 0);
+  return s.serverPort();
 }
 
 void FecharPopups(TFormPrincipal &AJanela) {
@@ -100,10 +116,12 @@ int main(int argc, char *argv[]) {
   janela.MensagemOcultar();
   for (int idioma : {1033, 1046}) {
     TORBLanguageManager::Instance().SetCurrentLanguage(idioma);
+    janela.ArquivoINI->WriteString(QStringLiteral("Language"), QStringLiteral("CodLang"),
+                                   QString::number(idioma));
     const QString sufixoIdioma = idioma == 1033 ? QStringLiteral("en") : QStringLiteral("pt");
     for (bool escuro : {false, true}) {
       const QString sufixo = (escuro ? QStringLiteral("dark_") : QStringLiteral("light_")) + sufixoIdioma;
-      janela.FEscuro = escuro;
+      janela.AplicarEsquema(escuro);
       janela.IrParaMaquinaLista();
       janela.AplicarLayout();
       salvar(QStringLiteral("list_") + sufixo);
@@ -122,6 +140,39 @@ int main(int argc, char *argv[]) {
       janela.IrParaMaquinaAdicionar();
       salvar(QStringLiteral("add_") + sufixo);
       FecharPopups(janela);
+      janela.IrParaConfiguracao();
+      salvar(QStringLiteral("settings_") + sufixo);
+      if (auto *cfg = qobject_cast<TFormConfiguracao *>(janela.tbcPrincipal->ActualForm())) {
+        // A switch to a broker that is not there: the message after the check.
+        dm.PortaLocal = PortaFechada();
+        cfg->ComboBox1->setCurrentIndex(1);
+        cfg->edt_conexao_local->setText(QStringLiteral("127.0.0.1"));
+        cfg->Rectangle1Click();
+        Esperar(300);
+        cfg->Timer1Timer();
+        salvar(QStringLiteral("settings_failed_") + sufixo);
+        FecharPopups(janela);
+        const QSignalBlocker bloqueio(cfg->ComboBox1);
+        cfg->ComboBox1->setCurrentIndex(0);
+        cfg->lyt_local->hide();
+      }
+      janela.IrParaInstrucao();
+      salvar(QStringLiteral("help_") + sufixo);
+      if (auto *ajuda = qobject_cast<TFormInstrucao *>(janela.tbcPrincipal->ActualForm())) {
+        QScrollArea *area = escuro ? ajuda->lblInstrucoesEscuro : ajuda->lbInstrucoesClaro;
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        salvar(QStringLiteral("help_end_") + sufixo);
+        area->verticalScrollBar()->setValue(0);
+      }
+      janela.IrParaSobre();
+      salvar(QStringLiteral("about_") + sufixo);
+      // The QR code opens from a machine's dashboard, whose toolbar it keeps.
+      janela.SetShowBackButton(true);
+      janela.btnAdicionar->hide();
+      janela.txtCabecalho->setText(QStringLiteral("Big LATHE 2"));
+      janela.txtCabecalhoDetalhe->setText(QStringLiteral("ORB1001"));
+      janela.AbrirQrCode(QStringLiteral("  ORB1001"));
+      salvar(QStringLiteral("qrcode_") + sufixo);
     }
   }
   return 0;
