@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
+#include <algorithm>
 #include <functional>
 
 // ---- icons --------------------------------------------------------------------------------
@@ -94,6 +95,12 @@ QPixmap ORBHistoricoIcones::Mensagem(int ALado, QRgb ACor) {
 // ---- programs -----------------------------------------------------------------------------
 
 void TORBProgramasModel::SetProgramas(QList<TProgramaValue> AProgramas) {
+  const auto igual = [](const TProgramaValue &A, const TProgramaValue &B) {
+    return A.Nome == B.Nome && A.Fim == B.Fim && A.TemParticipacao == B.TemParticipacao &&
+           A.Ativo == B.Ativo && A.Parado == B.Parado && A.Desligado == B.Desligado;
+  };
+  if (std::equal(AProgramas.cbegin(), AProgramas.cend(), FProgramas.cbegin(), FProgramas.cend(), igual))
+    return; // unchanged: the rows stay as they are
   beginResetModel();
   FProgramas = std::move(AProgramas);
   endResetModel();
@@ -190,6 +197,12 @@ void TORBProgramaDelegate::paint(QPainter *APainter, const QStyleOptionViewItem 
 // ---- alarms -------------------------------------------------------------------------------
 
 void TORBAlarmesModel::SetAlarmes(QList<TAlarmeValue> AAlarmes) {
+  // The history comes again every 50 s: an unchanged one keeps the rows and the scroll place.
+  const auto igual = [](const TAlarmeValue &A, const TAlarmeValue &B) {
+    return A.Tipo == B.Tipo && A.Texto == B.Texto && A.Detalhe == B.Detalhe;
+  };
+  if (std::equal(AAlarmes.cbegin(), AAlarmes.cend(), FAlarmes.cbegin(), FAlarmes.cend(), igual))
+    return;
   beginResetModel();
   FAlarmes = std::move(AAlarmes);
   Filtrar();

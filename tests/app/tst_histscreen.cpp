@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -402,9 +403,13 @@ private slots:
     QTest::mouseClick(A()->rbMessage, Qt::LeftButton, {}, QPoint(8, A()->rbMessage->height() / 2));
     Responder(FDM->GuidAlarme(), texto);
     QCOMPARE(A()->Alarmes->rowCount(), 2);
+    // The same history again (every 50 s): the machine's texts do not grow, and the rows stay
+    // where the user scrolled them.
     const qsizetype guardados = Maq(KSerials[2])->Alarmes().size();
+    QSignalSpy reset(A()->Alarmes, &QAbstractItemModel::modelReset);
     Responder(FDM->GuidAlarme(), texto);
     QCOMPARE(Maq(KSerials[2])->Alarmes().size(), guardados);
+    QCOMPARE(reset.count(), 0);
     Dash()->Navegar("recMaquina");
     Dash()->Navegar("recAlarme");
     QVERIFY(A()->rball->isChecked());
