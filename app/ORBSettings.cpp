@@ -96,6 +96,7 @@ void AplicarPerfilNuvem(TORBMQTTClient &AClient) {
   AClient.BrokerHostName = QString::fromUtf8(ORBDeploy::BrokerHost);
   AClient.Credentials.Username = QString::fromUtf8(ORBDeploy::CloudUser);
   AClient.Credentials.Password = QString::fromUtf8(ORBDeploy::CloudPassword);
+  AClient.ApplyTls(ORBTlsDoPerfil(ORBDeploy::CloudTls), ORBDeploy::BrokerPort);
 }
 
 void AplicarPerfilNuvemAlternativo(TORBMQTTClient &AClient, int APorta) {
@@ -103,6 +104,7 @@ void AplicarPerfilNuvemAlternativo(TORBMQTTClient &AClient, int APorta) {
   AClient.Credentials.Username = QString::fromUtf8(ORBDeploy::AltUser);
   AClient.Credentials.Password = QString::fromUtf8(ORBDeploy::AltPassword);
   AClient.BrokerPort = APorta;
+  AClient.ApplyTls(ORBTlsDoPerfil(ORBDeploy::AltTls), APorta);
 }
 
 void AplicarPerfilLocal(TORBMQTTClient &AClient, const QString &AHost, int APorta) {
@@ -111,6 +113,7 @@ void AplicarPerfilLocal(TORBMQTTClient &AClient, const QString &AHost, int APort
   AClient.Credentials.Password = QString::fromUtf8(ORBDeploy::LocalPassword);
   AClient.UseSSL = false;
   AClient.BrokerPort = APorta;
+  AClient.ApplyTls(ORBTlsDoPerfil(ORBDeploy::LocalTls), APorta);
 }
 
 bool ConfigurarIni(TORBIniFile &AArquivoINI, TDataModulePrincipal &ADM, bool AEscuro) {

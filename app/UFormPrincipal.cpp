@@ -256,6 +256,25 @@ void TFormPrincipal::StatusConnecting() {
   tmrStatus->start();
 }
 
+void TFormPrincipal::ExclusaoNaoGravada(const QString &ASerial, const QString &AErro) {
+  QString msg;
+  switch (LanguageId()) {
+  case 1046:
+    msg = QStringLiteral("A máquina %1 foi removida, mas o arquivo de máquinas não pôde ser gravado (%2). "
+                         "Se nenhuma gravação posterior der certo, ela voltará na próxima abertura.");
+    break;
+  case 22538:
+    msg = QStringLiteral("La máquina %1 fue eliminada, pero no se pudo guardar el archivo de máquinas (%2). "
+                         "Si ningún guardado posterior lo logra, volverá a aparecer al abrir la aplicación.");
+    break;
+  default:
+    msg = QStringLiteral("The machine %1 was removed, but the machine file could not be written (%2). "
+                         "Unless a later save succeeds, it will be back at the next start.");
+    break;
+  }
+  ShowWarning(layMain, msg.arg(ASerial, AErro));
+}
+
 // ---- message bar, alert bar, status tick -------------------------------------------------
 
 void TFormPrincipal::AnimarBarra(TORBBarra *ABarra, QPropertyAnimation *AAni, int ADe, int APara) {

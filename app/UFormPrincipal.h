@@ -105,6 +105,7 @@ public:
   IORBMachineListScreen *CurrentMachineList() override;
   IORBSettingsScreen *CurrentSettings() override;
   void StatusConnecting() override;
+  void ExclusaoNaoGravada(const QString &ASerial, const QString &AErro) override;
 
   // Named parts (tests and the screens reach them by these names)
   QWidget *layMain = nullptr;

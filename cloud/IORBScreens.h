@@ -43,4 +43,7 @@ public:
   virtual IORBMachineListScreen *CurrentMachineList() = 0;
   virtual IORBSettingsScreen *CurrentSettings() = 0;
   virtual void StatusConnecting() = 0; // the broker reports csConnecting: enable tmrStatus
+  // A deleted machine could not be written out of the machine file (AErro says why): unless
+  // a later save succeeds it comes back at the next start, so the user is told.
+  virtual void ExclusaoNaoGravada(const QString &ASerial, const QString &AErro) = 0;
 };

@@ -1,17 +1,12 @@
 #pragma once
-// TORBMQTTClient: the one wrapper around libmosquitto (MQTT 3.1.1). The library's network
-// loop runs on a thread of this class; both events are delivered on the thread that owns
-// the object (the GUI thread). Automatic reconnection is off: the owner reconnects.
+// TORBMQTTClient: the one wrapper around libmosquitto (MQTT 3.1.1). Each connection attempt
+// runs the library's network loop on a thread of its own; both events are delivered on the
+// thread that owns the object (the GUI thread). Automatic reconnection is off: the owner
+// reconnects.
 #include <QByteArray>
-#include <QMutex>
 #include <QObject>
 #include <QString>
-#include <atomic>
-#include <deque>
 #include <memory>
-#include <thread>
-
-struct mosquitto;
 
 // Connection statuses in the order the client reports them.
 enum TORBConnectionStatus {
@@ -29,6 +24,14 @@ enum TORBConnectionStatus {
 
 // The log text of a status ("csConnected" ...); empty for an unknown value.
 QString ConnectionStatusText(int AStatus);
+
+// TLS to the broker, as a profile of the deployment sets it.
+struct TORBTlsProfile {
+  bool Enabled = false;
+  int Port = 8883;
+  QString CAFile;         // the CA that signs the broker's certificate; empty: the system's CAs
+  bool VerifyHost = true; // the certificate must name the host connected to
+};
 
 class TORBMQTTClient : public QObject {
   Q_OBJECT
@@ -49,17 +52,35 @@ public:
   QString BrokerHostName;
   int BrokerPort = 1883;
   bool UseSSL = false;
+  QString CAFile;            // with UseSSL, see TORBTlsProfile
+  bool TLSVerifyHost = true; // with UseSSL
   TCredentials Credentials;
   TKeepAliveSettings KeepAliveSettings;
   // An attempt without an answer (a host that swallows packets, a peer that never sends
   // CONNACK) is abandoned after this long, so that the owner's timer can try again.
   int ConnectTimeoutMs = 15000;
+  // Messages received but not yet delivered on the GUI thread are held up to these bounds (a
+  // single larger message still passes). While a bound is reached the network thread stops
+  // reading, so TCP pushes back to the broker, which applies its own queue limits.
+  qsizetype MaxInboundMessages = 20000;
+  qsizetype MaxInboundBytes = 8 * 1024 * 1024;
+
+  // Puts a profile's TLS settings on the client: with TLS its port and CA. A profile without
+  // TLS leaves port and SSL as they are, unless an earlier profile put TLS on: then it goes
+  // back to plain MQTT on APlainPort.
+  void ApplyTls(const TORBTlsProfile &AProfile, int APlainPort);
 
   // Starts a connection attempt; never blocks on the network.
   void Connect(bool ACleanSession = true);
   void Disconnect();
   bool IsConnected() const { return FStatus == csConnected; }
   TORBConnectionStatus ConnectionStatus() const { return FStatus; }
+  // The cause of the last failed attempt or lost session ("127.0.0.1:1883: connection
+  // refused"); empty after a successful connection.
+  QString LastError() const { return FLastError; }
+  // Received messages waiting for the GUI thread, and their size in bytes.
+  qsizetype InboundQueued() const;
+  qsizetype InboundQueuedBytes() const;
 
   // Queue one packet; returns false when not connected. GUI thread.
   bool Publish(const QString &ATopic, const QByteArray &APayload, int AQos = 0, bool ARetain = false);
@@ -71,29 +92,24 @@ signals:
   // Raised only when the status value changes; AConnected is true exactly for csConnected.
   void OnConnectedStatusChanged(QObject *ASender, bool AConnected, int AStatus);
   void OnPublishReceived(QObject *ASender, int APacketID, const QByteArray &APayload, const QString &ATopic);
+  // Why an attempt failed or a session ended, right after the status it led to.
+  void OnConnectionError(QObject *ASender, const QString &AMessage);
 
 private:
   struct TSession;
-  struct TInbound {
-    int Generation;
-    int Mid;
-    QString Topic;
-    QByteArray Payload;
-  };
+  struct TMailbox;
 
   void StopSession();
   void ConnectTimeout(int AGeneration);
-  void SetStatus(int AGeneration, TORBConnectionStatus AStatus);
-  void PostStatus(int AGeneration, TORBConnectionStatus AStatus);
-  void PostMessage(TInbound &&AMsg);
-  void DrainInbound();
+  void SetStatus(int AGeneration, TORBConnectionStatus AStatus, const QString &AReason = {});
+  void Deliver();
   static void RunSession(std::shared_ptr<TSession> ASession);
 
   TORBConnectionStatus FStatus = csNotConnected;
   int FGeneration = 0;
+  QString FLastError;
+  bool FTlsFromProfile = false;
   std::shared_ptr<TSession> FSession;
-
-  QMutex FInboundLock;
-  std::deque<TInbound> FInbound;
-  bool FDrainPosted = false;
+  std::shared_ptr<TMailbox> FMailbox;
+  bool FDeliveryScheduled = false;
 };

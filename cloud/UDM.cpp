@@ -17,6 +17,10 @@ QString NovoGuid() {
 }
 } // namespace
 
+TORBTlsProfile ORBTlsDoPerfil(const ORBDeploy::TTls &APerfil) {
+  return {APerfil.Enabled, APerfil.Port, QString::fromUtf8(APerfil.CAFile), APerfil.VerifyHost};
+}
+
 TDataModulePrincipal::TDataModulePrincipal(QObject *AParent, const QString &AMachineFile)
     : QObject(AParent), MQTTClient(new TORBMQTTClient(this)), TimerConexao(new QTimer(this)),
       SolicitarH1(new QTimer(this)), TimerSalvar(new QTimer(this)), S3(new TORBS3Storage(this)) {
@@ -31,7 +35,7 @@ TDataModulePrincipal::TDataModulePrincipal(QObject *AParent, const QString &AMac
 
   MQTTClient->BrokerHostName = QString::fromUtf8(ORBDeploy::BrokerHost);
   MQTTClient->BrokerPort = ORBDeploy::BrokerPort;
-  MQTTClient->UseSSL = false;
+  MQTTClient->ApplyTls(ORBTlsDoPerfil(ORBDeploy::CloudTls), ORBDeploy::BrokerPort);
   MQTTClient->ClientID =
       QStringLiteral("ORBIOT_%1").arg(QRandomGenerator::global()->bounded(999999), 8, 10, QLatin1Char('0'));
   MQTTClient->Credentials.Username = QString::fromUtf8(ORBDeploy::CloudUser);
@@ -42,6 +46,9 @@ TDataModulePrincipal::TDataModulePrincipal(QObject *AParent, const QString &AMac
           &TDataModulePrincipal::MQTTClientConnectedStatusChanged);
   connect(MQTTClient, &TORBMQTTClient::OnPublishReceived, this,
           &TDataModulePrincipal::MQTTClientPublishReceived);
+  // The cause of a failed attempt or a lost session goes into the log below its status.
+  connect(MQTTClient, &TORBMQTTClient::OnConnectionError, this,
+          [this](QObject *, const QString &AMsg) { LogInsert(AMsg); });
 
   FMaquinasArquivo = AMachineFile.isEmpty() ? ArquivoMaquinasPadrao() : AMachineFile;
   MaquinaListaCarregar();
@@ -55,21 +62,17 @@ TDataModulePrincipal::TDataModulePrincipal(QObject *AParent, const QString &AMac
   SolicitarH1->start();
   TimerSalvar->setSingleShot(true);
   TimerSalvar->setInterval(500);
-  connect(TimerSalvar, &QTimer::timeout, this, [this] {
-    try {
-      MaquinaListaSalvar();
-    } catch (const std::exception &) {
-    }
-  });
+  connect(TimerSalvar, &QTimer::timeout, this, &TDataModulePrincipal::TimerSalvarTimer);
 }
 
 TDataModulePrincipal::~TDataModulePrincipal() {
   MQTTClient->Disconnect();
-  if (TimerSalvar->isActive()) { // a change received just before the end is not lost
+  if (FSalvarPendente) { // a change received just before the end, or one whose save failed
     TimerSalvar->stop();
     try {
       MaquinaListaSalvar();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+      qWarning("The machine file was not saved at exit: %s", e.what());
     }
   }
   FQueryProcessamentos.clear();
@@ -82,6 +85,8 @@ TDataModulePrincipal::~TDataModulePrincipal() {
 // ---- Broker session -------------------------------------------------------------------
 
 void TDataModulePrincipal::Conectar() {
+  if (!TimerConexao->isActive())
+    TimerConexao->start();
   const auto st = MQTTClient->ConnectionStatus();
   if (MQTTClient->IsConnected() || st == csConnecting || st == csReconnecting ||
       MQTTClient->BrokerHostName.isEmpty())

@@ -22,6 +22,12 @@
 class IORBScreenHost;
 struct TORBRequisicao;
 class TFCMRegistration;
+namespace ORBDeploy {
+struct TTls;
+}
+
+// The TLS settings of a deployment profile (ORBDeploy::CloudTls ...) for the broker client.
+TORBTlsProfile ORBTlsDoPerfil(const ORBDeploy::TTls &APerfil);
 
 using TQueryReplyProc = std::function<void(const QString &AId, const QString &APayload)>;
 // Told why a query ended without an answer: the cloud's "[FireDAC]" text, no reply within
@@ -48,7 +54,9 @@ public:
   // Push-token exchange (UDMPush.cpp); nothing requests a token on the desktop.
   TFCMRegistration *push = CriarPush();
 
-  // Broker session
+  // Broker session. Conectar also (re)starts the reconnect tick: whoever asks for a
+  // connection wants it kept. Only Desconectar stops the tick (going to the background,
+  // quitting); a profile switch (Desconectar + Conectar) therefore keeps reconnecting.
   void Conectar();
   void Desconectar();
   void Publish(const QString &ATopic, const QString &APayload);
@@ -189,7 +197,10 @@ private:
   void ReindexarSeriais();
   void Anexar(TMaquina *AMaquina);
   static TMaquina *NovaMaquinaPadrao();
-  void SalvarSilencioso(); // saves from the dispatch: errors are swallowed
+  void SalvarSilencioso(); // saves from the dispatch: gathered, retried until one succeeds
+  void TimerSalvarTimer();
+  void SalvarFalhou(const QString &AMotivo); // logs, and tries again later and at the end
+  void GuardarIlegivel(const QString &AMotivo);
   void ReplyHandler(const QStringList &ATopic, const QString &APayload);
   void QueryFalhar(const QString &AId, quint64 ASeq, const QString &AMessage);
   void QueryFalharConexao();
@@ -212,6 +223,8 @@ private:
       FGStatus7DiaBar, FGStatus7DiaPizza, FGStatusB24Horas, FGStatus30, FGPotHora, FGPot24Hora, FGuidH1;
   QHash<QString, TMaquina *> FPorSerial; // first machine per serial: O(1) lookups
   QString FMaquinasArquivo;
+  bool FSalvarPendente = false; // the list changed since the last successful save
+  int FFalhasSalvar = 0;        // saves failed in a row (the retry waits longer each time)
   IORBScreenHost *FScreenHost = nullptr;
   TRelogio FRelogio;
 };

@@ -2,6 +2,7 @@
 // cloud, and the local machine file.
 #include "UDM.h"
 
+#include "IORBScreens.h"
 #include "ORBErrors.h"
 #include "ORBMemTable.h"
 #include "ORBTopicos.h"
@@ -88,7 +89,8 @@ void TDataModulePrincipal::MaquinaAdicionar(TMaquina *AMaquina) {
   Anexar(AMaquina);
   try {
     MaquinaListaSalvar();
-  } catch (...) {
+  } catch (const std::exception &e) {
+    SalvarFalhou(QString::fromUtf8(e.what()));
     RenovarMaquinasTag(); // the machine stays in the list for this run
     throw;
   }
@@ -96,6 +98,8 @@ void TDataModulePrincipal::MaquinaAdicionar(TMaquina *AMaquina) {
 }
 
 void TDataModulePrincipal::MaquinaDeletar(TMaquina *AMaquina) {
+  const QString serial = AMaquina->Serial();
+  bool removida = false;
   try {
     MaquinaDesregistrar(AMaquina);
     const auto it = std::find_if(FMaquinas.begin(), FMaquinas.end(),
@@ -103,9 +107,15 @@ void TDataModulePrincipal::MaquinaDeletar(TMaquina *AMaquina) {
     if (it != FMaquinas.end()) {
       FMaquinas.erase(it);
       ReindexarSeriais();
+      removida = true;
     }
     MaquinaListaSalvar();
-  } catch (const std::exception &) {
+  } catch (const std::exception &e) {
+    if (removida) {
+      SalvarFalhou(QString::fromUtf8(e.what()));
+      if (FScreenHost)
+        FScreenHost->ExclusaoNaoGravada(serial, QString::fromUtf8(e.what()));
+    }
   }
   RenovarMaquinasTag();
 }
@@ -177,7 +187,6 @@ QList<TMaquina *> TDataModulePrincipal::FindMachineBySerialPrefix(const QString 
 // fails before anything is written; the file is then replaced atomically (temporary file
 // and rename), so a failed or interrupted save never loses the previous list.
 void TDataModulePrincipal::MaquinaListaSalvar() {
-  TimerSalvar->stop(); // this save covers any that was pending
   TORBMemTable tabela;
   CriarColunas(tabela);
   tabela.Open();
@@ -198,19 +207,64 @@ void TDataModulePrincipal::MaquinaListaSalvar() {
   QSaveFile f(FMaquinasArquivo);
   if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit())
     throw EORBError(QStringLiteral("Cannot write %1: %2").arg(FMaquinasArquivo, f.errorString()));
+  // This save covers any that was pending or had failed.
+  TimerSalvar->stop();
+  FSalvarPendente = false;
+  FFalhasSalvar = 0;
 }
 
 void TDataModulePrincipal::SalvarSilencioso() {
+  FSalvarPendente = true;
   if (!TimerSalvar->isActive())
-    TimerSalvar->start();
+    TimerSalvar->start(500);
+}
+
+void TDataModulePrincipal::TimerSalvarTimer() {
+  try {
+    MaquinaListaSalvar();
+  } catch (const std::exception &e) {
+    SalvarFalhou(QString::fromUtf8(e.what()));
+  } catch (...) { // nothing leaves a timer
+    SalvarFalhou(QStringLiteral("unknown error"));
+  }
+}
+
+// The list in memory differs from the file: try again later (waiting longer after each
+// failure, up to 30 s) and once more when the data module goes away.
+void TDataModulePrincipal::SalvarFalhou(const QString &AMotivo) {
+  FSalvarPendente = true;
+  ++FFalhasSalvar;
+  const int espera = qMin(30000, 500 << qMin(FFalhasSalvar, 6));
+  LogInsert(
+      QStringLiteral("Machine file not saved (%1); trying again in %2 s").arg(AMotivo).arg(espera / 1000.0));
+  TimerSalvar->start(espera);
+}
+
+// The file could not be read whole, so the next save would replace the user's list with
+// what was read. A copy is kept beside it first, and the log says where.
+void TDataModulePrincipal::GuardarIlegivel(const QString &AMotivo) {
+  const QString base = FMaquinasArquivo + QStringLiteral(".unreadable-") +
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString destino = base;
+  for (int n = 2; QFileInfo::exists(destino); ++n)
+    destino = base + QLatin1Char('-') + QString::number(n);
+  // A file this user cannot read cannot be copied either, but it can be moved aside.
+  const bool guardado = QFile::copy(FMaquinasArquivo, destino) || QFile::rename(FMaquinasArquivo, destino);
+  const QString linha =
+      guardado ? QStringLiteral("Machine file not fully read (%1); kept as %2").arg(AMotivo, destino)
+               : QStringLiteral("Machine file not fully read (%1) and could not be kept aside").arg(AMotivo);
+  LogInsert(linha);
+  qWarning("%s", qPrintable(linha));
 }
 
 // Loads the list at start. A corrupt file keeps the machines read before the error; a row
 // whose photo does not decode keeps the default picture instead of ending the load, so that
-// the next save does not drop the rows after it. The file itself is left untouched.
+// the next save does not drop the rows after it. The file itself is left untouched, and a
+// file not read whole is copied aside before any save can replace it.
 void TDataModulePrincipal::MaquinaListaCarregar() {
   if (QFileInfo::exists(FMaquinasArquivo)) {
     Fprimeiravez = false;
+    QString motivo;
     try {
       QFile f(FMaquinasArquivo);
       if (!f.open(QIODevice::ReadOnly))
@@ -225,12 +279,18 @@ void TDataModulePrincipal::MaquinaListaCarregar() {
         } catch (const EORBError &) {
           m->SetFoto(FotoPadrao());
         }
-        if (!CabeNoArquivo(*m))
-          continue; // a foreign or damaged row: keeping it would make every later save fail
+        if (!CabeNoArquivo(*m)) {
+          // A foreign or damaged row: keeping it would make every later save fail.
+          motivo = QStringLiteral("a row with a text longer than %1 characters").arg(TamanhoTexto);
+          continue;
+        }
         Anexar(m.release());
       }
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+      motivo = QString::fromUtf8(e.what());
     }
+    if (!motivo.isEmpty())
+      GuardarIlegivel(motivo);
   }
   if (FMaquinas.empty())
     Anexar(NovaMaquinaPadrao());

@@ -12,6 +12,26 @@ set(ORB_LOCAL_PASSWORD "orbloc-pw" CACHE STRING "Local profile password (9 chars
 set(ORB_ALT_USER "orba" CACHE STRING "Alternate cloud profile user (4 chars)")
 set(ORB_ALT_PASSWORD "orbiot-alternate-cloud-pass-000000000001" CACHE STRING "Alternate cloud profile password (40 chars)")
 set(ORB_DEVICE_ID "5F0C2A9E7B1D4C3A8E6F0B2D9A7C1E42" CACHE STRING "Installation device id (32 hex digits)")
+# TLS to the broker, per profile (cloud, alternate cloud, local); off by default, so that a
+# deployment without it keeps plain MQTT on ORB_BROKER_PORT. With TLS the profile connects to
+# its TLS port, checks the broker's certificate against the CA file (empty: the system's
+# CAs) and, with VERIFY_HOST, that the certificate names the host.
+foreach(_p CLOUD ALT LOCAL)
+  option(ORB_${_p}_TLS "TLS to the broker for the ${_p} profile" OFF)
+  set(ORB_${_p}_TLS_PORT "8883" CACHE STRING "Broker TLS port of the ${_p} profile")
+  set(ORB_${_p}_TLS_CA "" CACHE STRING "CA certificate file of the ${_p} profile (empty: the system's CAs)")
+  option(ORB_${_p}_TLS_VERIFY_HOST "The broker's certificate must name its host (${_p} profile)" ON)
+  foreach(_f TLS TLS_VERIFY_HOST)
+    if(ORB_${_p}_${_f})
+      set(ORB_${_p}_${_f}_CXX true)
+    else()
+      set(ORB_${_p}_${_f}_CXX false)
+    endif()
+  endforeach()
+  if(NOT ORB_${_p}_TLS_PORT MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "ORB_${_p}_TLS_PORT must be a port number, is '${ORB_${_p}_TLS_PORT}'")
+  endif()
+endforeach()
 set(ORB_S3_BUCKET "orbiot-fotos" CACHE STRING "Photo bucket")
 set(ORB_S3_ENDPOINT "http://127.0.0.1:4569" CACHE STRING "Object storage endpoint, [scheme://]host[:port] (https when no scheme)")
 set(ORB_S3_PUBLIC_ENDPOINT "s3.amazonaws.com" CACHE STRING "The storage service's public host: buckets addressed as <bucket>.<host> there, in the path elsewhere")

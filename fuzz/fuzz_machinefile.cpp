@@ -3,6 +3,7 @@
 #include "UDM.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -26,5 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize) {
   } catch (const EORBError &) {
     __builtin_trap();
   }
+  // An input that was not read whole is kept beside the file; one run makes millions.
+  for (const QString &n : QDir(dir.path()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files))
+    QFile::remove(dir.filePath(n));
   return 0;
 }

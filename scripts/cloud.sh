@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The local cloud on loopback: a private mosquitto, a private MariaDB server and cloudsim,
-# with every file (config, data, sockets, pid files, logs) under one run folder.
+# with every file (config, data, certificates, pid files, logs) under one run folder.
 #
 #   scripts/cloud.sh up|down|status [RUNDIR]     (default RUNDIR: <repo>/run/cloud)
 #
-# Environment: ORB_BROKER_PORT (1883), ORB_DB_PORT (3307), ORB_S3_PORT (4569, the photo
-# bucket), ORB_CLOUDSIM (path of the
+# Environment: ORB_BROKER_PORT (1883), ORB_BROKER_TLS_PORT (8883; the TLS listener, 0 = none),
+# ORB_DB_PORT (3307), ORB_S3_PORT (4569, the photo bucket), ORB_CLOUDSIM (path of the
 # simulator, default <repo>/build/cloudsim/cloudsim), ORB_CLOUDSIM_ARGS (extra options, for
 # example "--machines 500 --rate 100 --failure late").
+#
+# Runs as any user: MariaDB is reached as the account made for the user who installed its
+# data folder (socket authentication), never as root.
 set -euo pipefail
 
 REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -17,6 +20,7 @@ mkdir -p "$RUN"
 RUN=$(cd "$RUN" && pwd)
 
 BROKER_PORT=${ORB_BROKER_PORT:-1883}
+TLS_PORT=${ORB_BROKER_TLS_PORT:-8883}
 DB_PORT=${ORB_DB_PORT:-3307}
 S3_PORT=${ORB_S3_PORT:-4569}
 S3_BUCKET=orbiot-fotos
@@ -27,27 +31,46 @@ DB_USER=orbiot
 DB_PASSWORD=orbiot-local-db
 ME=$(id -un)
 
-DATADIR=$RUN/mariadb
-SOCKET=$RUN/mariadb.sock
-
 say() { echo "cloud: $*"; }
 die() { echo "cloud: $*" >&2; exit 1; }
 
 port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
-# The pid in FILE, when that process is alive and is ours (its command line names RUN).
+# The servers get their paths through a short folder without spaces under /tmp whose "run"
+# entry links to RUN: mariadb-install-db cannot take a data folder with a space in its path,
+# and a socket path must fit in 107 bytes. The folder is recorded in RUN/short.
+SHORT=
+find_short() {
+  local s
+  s=$(cat "$RUN/short" 2>/dev/null || true)
+  if [ -n "$s" ] && [ -L "$s/run" ] && [ "$s/run" -ef "$RUN" ]; then SHORT=$s; return 0; fi
+  return 1
+}
+make_short() {
+  find_short && return 0
+  SHORT=$(mktemp -d /tmp/orbcloud-XXXXXX)
+  ln -s "$RUN" "$SHORT/run"
+  echo "$SHORT" >"$RUN/short"
+}
+
+# The pid in FILE, when that process is alive and is ours (its command line names the run
+# folder, directly or through the short folder).
 our_pid() {
-  local file=$1 pid
+  local file=$1 pid cmd
   [ -s "$file" ] || return 1
   pid=$(tr -dc '0-9' <"$file")
   [ -n "$pid" ] && [ -r "/proc/$pid/cmdline" ] || return 1
-  tr '\0' ' ' <"/proc/$pid/cmdline" | grep -qF -- "$RUN" || return 1
+  cmd=$(tr '\0' ' ' <"/proc/$pid/cmdline")
+  case "$cmd" in
+    *"$RUN"*) ;;
+    *) [ -n "$SHORT" ] && [[ "$cmd" == *"$SHORT"* ]] || return 1 ;;
+  esac
   echo "$pid"
 }
 
-wait_for() {  # wait_for SECONDS DESCRIPTION COMMAND...
-  local t=$(( $1 * 10 )) what=$2
-  shift 2
+wait_for() {  # wait_for SECONDS COMMAND...
+  local t=$(( $1 * 10 ))
+  shift
   while ! "$@"; do
     t=$((t - 1))
     [ $t -gt 0 ] || return 1
@@ -67,9 +90,41 @@ stop_pid() {  # stop_pid NAME PIDFILE
   rm -f "$2"
 }
 
+# A CA and a server certificate for 127.0.0.1 and localhost, made once and kept, so that a
+# client configured with RUN/tls/ca.crt keeps working across starts.
+make_tls() {
+  local d=$RUN/tls
+  [ -s "$d/server.crt" ] && [ -s "$d/server.key" ] && [ -s "$d/ca.crt" ] && return 0
+  command -v openssl >/dev/null || die "openssl is missing (scripts/setup.sh installs it)"
+  mkdir -p "$d"
+  (
+    umask 077
+    cd "$d"
+    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 3650 \
+      -keyout ca.key -out ca.crt -subj "/CN=ORB local cloud CA" \
+      -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign"
+    openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes \
+      -keyout server.key -out server.csr -subj "/CN=localhost"
+    printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' \
+      >server.ext
+    openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -days 825 \
+      -extfile server.ext -out server.crt
+    rm -f server.csr server.ext
+    chmod 644 ca.crt server.crt
+  ) >"$RUN/tls.log" 2>&1 || die "making the TLS certificates failed (see $RUN/tls.log)"
+  say "TLS certificates made in $d (clients trust $d/ca.crt)"
+}
+
 broker_up() {
+  local r=$SHORT/run
   if our_pid "$RUN/mosquitto.pid" >/dev/null; then say "mosquitto already running"; return; fi
   port_open "$BROKER_PORT" && die "port $BROKER_PORT is taken by another program; set ORB_BROKER_PORT"
+  if [ "$TLS_PORT" != 0 ] && port_open "$TLS_PORT"; then
+    # Plain MQTT is what the client uses unless built for TLS: do not fail for the extra.
+    echo "cloud: port $TLS_PORT is taken by another program: no TLS listener (set ORB_BROKER_TLS_PORT)" >&2
+    TLS_PORT=0
+  fi
+  [ "$TLS_PORT" = 0 ] || make_tls
   [ -x "$CLOUDSIM" ] || die "$CLOUDSIM not built (cmake --build build --target cloudsim)"
   local pw=$RUN/mosquitto.passwd
   rm -f "$pw"
@@ -78,38 +133,66 @@ broker_up() {
   "$CLOUDSIM" --print-credentials | while read -r user password; do
     mosquitto_passwd -b "$pw" "$user" "$password"
   done
-  cat >"$RUN/mosquitto.conf" <<CONF
-listener $BROKER_PORT 127.0.0.1
-allow_anonymous false
-password_file $pw
-persistence false
-pid_file $RUN/mosquitto.pid
-log_dest file $RUN/mosquitto.log
-user $ME
-CONF
-  mosquitto -c "$RUN/mosquitto.conf" -d 2>>"$RUN/mosquitto.log"
-  wait_for 10 broker port_open "$BROKER_PORT" || die "mosquitto did not start (see $RUN/mosquitto.log)"
-  say "mosquitto on 127.0.0.1:$BROKER_PORT"
+  {
+    echo "per_listener_settings false"
+    echo "allow_anonymous false"
+    echo "password_file $r/mosquitto.passwd"
+    echo "persistence false"
+    echo "pid_file $r/mosquitto.pid"
+    echo "log_dest file $r/mosquitto.log"
+    echo "user $ME"
+    echo "listener $BROKER_PORT 127.0.0.1"
+    if [ "$TLS_PORT" != 0 ]; then
+      echo "listener $TLS_PORT 127.0.0.1"
+      echo "cafile $r/tls/ca.crt"
+      echo "certfile $r/tls/server.crt"
+      echo "keyfile $r/tls/server.key"
+    fi
+  } >"$RUN/mosquitto.conf"
+  mosquitto -c "$r/mosquitto.conf" -d 2>>"$RUN/mosquitto.log"
+  wait_for 10 port_open "$BROKER_PORT" || die "mosquitto did not start (see $RUN/mosquitto.log)"
+  if [ "$TLS_PORT" != 0 ]; then
+    wait_for 5 port_open "$TLS_PORT" || die "mosquitto's TLS listener did not start (see $RUN/mosquitto.log)"
+    say "mosquitto on 127.0.0.1:$BROKER_PORT, TLS on 127.0.0.1:$TLS_PORT (CA $RUN/tls/ca.crt)"
+  else
+    say "mosquitto on 127.0.0.1:$BROKER_PORT"
+  fi
 }
 
-db_sql() { mariadb --no-defaults --protocol=socket --socket="$SOCKET" -uroot "$@"; }
+# As the account mariadb-install-db made for the user who owns the data folder: socket
+# authentication admits that system user only, and root only as root.
+db_sql() {  # the seed is UTF-8 whatever the user's locale
+  mariadb --no-defaults --protocol=socket --socket="$SHORT/mariadb.sock" -u"$ME" \
+    --default-character-set=utf8mb4 "$@"
+}
+
+db_started() {  # db_started PID: the server answers, or it has gone (then: not started)
+  kill -0 "$1" 2>/dev/null || return 0
+  [ -S "$SHORT/mariadb.sock" ] && [ -s "$RUN/mariadb.pid" ]
+}
 
 db_up() {
+  local r=$SHORT/run pid
   if our_pid "$RUN/mariadb.pid" >/dev/null; then say "mariadbd already running"; return; fi
   port_open "$DB_PORT" && die "port $DB_PORT is taken by another program; set ORB_DB_PORT"
-  if [ ! -d "$DATADIR/mysql" ]; then
-    mkdir -p "$DATADIR"
-    mariadb-install-db --no-defaults --datadir="$DATADIR" --user="$ME" --skip-test-db \
+  if [ ! -d "$RUN/mariadb/mysql" ]; then
+    mkdir -p "$RUN/mariadb"
+    mariadb-install-db --no-defaults --datadir="$r/mariadb" --user="$ME" --skip-test-db \
       --auth-root-authentication-method=socket >"$RUN/mariadb-install.log" 2>&1 \
       || die "mariadb-install-db failed (see $RUN/mariadb-install.log)"
   fi
-  rm -f "$SOCKET"
-  nohup mariadbd --no-defaults --datadir="$DATADIR" --port="$DB_PORT" --bind-address=127.0.0.1 \
-    --socket="$SOCKET" --pid-file="$RUN/mariadb.pid" --log-error="$RUN/mariadb.log" \
+  rm -f "$SHORT/mariadb.sock" "$RUN/mariadb.pid"
+  nohup mariadbd --no-defaults --datadir="$r/mariadb" --port="$DB_PORT" --bind-address=127.0.0.1 \
+    --socket="$SHORT/mariadb.sock" --pid-file="$r/mariadb.pid" --log-error="$r/mariadb.log" \
     --skip-name-resolve --user="$ME" --character-set-server=utf8mb4 \
     --collation-server=utf8mb4_general_ci >/dev/null 2>&1 &
-  wait_for 60 mariadb bash -c "[ -S '$SOCKET' ] && [ -s '$RUN/mariadb.pid' ]" \
-    || die "mariadbd did not start (see $RUN/mariadb.log)"
+  pid=$!
+  # Stop waiting as soon as the server is gone: its log says why.
+  if ! wait_for 60 db_started "$pid" || ! kill -0 "$pid" 2>/dev/null; then
+    echo "cloud: mariadbd did not start; the end of $RUN/mariadb.log:" >&2
+    tail -n 5 "$RUN/mariadb.log" >&2 2>/dev/null || true
+    exit 1
+  fi
   # Schema and seed are written to be run again: every start brings an older run folder up
   # to date and repairs a first start that was interrupted.
   db_sql <<SQL
@@ -121,17 +204,17 @@ GRANT ALL PRIVILEGES ON $DB_NAME.* TO '$DB_USER'@'localhost';
 SQL
   db_sql "$DB_NAME" <"$REPO/cloudsim/sql/schema.sql"
   db_sql "$DB_NAME" <"$REPO/cloudsim/sql/seed.sql"
-  say "mariadbd on 127.0.0.1:$DB_PORT (socket $SOCKET)"
+  say "mariadbd on 127.0.0.1:$DB_PORT (socket $SHORT/mariadb.sock)"
 }
 
 cloudsim_up() {
   if our_pid "$RUN/cloudsim.pid" >/dev/null; then say "cloudsim already running"; return; fi
   # shellcheck disable=SC2086
-  nohup "$CLOUDSIM" --host 127.0.0.1 --port "$BROKER_PORT" --token-log "$RUN/tokens.log" \
+  nohup "$CLOUDSIM" --host 127.0.0.1 --port "$BROKER_PORT" --token-log "$SHORT/run/tokens.log" \
     --mariadb "127.0.0.1:$DB_PORT:$DB_USER:$DB_PASSWORD:$DB_NAME" ${ORB_CLOUDSIM_ARGS:-} \
     >"$RUN/cloudsim.log" 2>&1 &
   echo $! >"$RUN/cloudsim.pid"
-  wait_for 60 cloudsim grep -q '^cloudsim ready' "$RUN/cloudsim.log" \
+  wait_for 60 grep -qs '^cloudsim ready' "$RUN/cloudsim.log" \
     || die "cloudsim did not get ready (see $RUN/cloudsim.log)"
   say "cloudsim ready (log $RUN/cloudsim.log, tokens $RUN/tokens.log)"
 }
@@ -146,7 +229,7 @@ s3_up() {
   nohup node "$S3RVER" --directory "$RUN/s3" --address 127.0.0.1 --port "$S3_PORT" --silent \
     --configure-bucket "$S3_BUCKET" >"$RUN/s3rver.log" 2>&1 &
   echo $! >"$RUN/s3rver.pid"
-  wait_for 30 s3rver port_open "$S3_PORT" || die "s3rver did not start (see $RUN/s3rver.log)"
+  wait_for 30 port_open "$S3_PORT" || die "s3rver did not start (see $RUN/s3rver.log)"
   say "s3rver on 127.0.0.1:$S3_PORT (bucket $S3_BUCKET, objects in $RUN/s3)"
 }
 
@@ -160,6 +243,7 @@ case "$CMD" in
   up)
     started=0
     trap '[ "$started" = 1 ] || { echo "cloud: start failed; stopping what was started" >&2; "$0" down "$RUN" >/dev/null; }' EXIT
+    make_short
     broker_up
     db_up
     s3_up
@@ -167,12 +251,16 @@ case "$CMD" in
     started=1
     ;;
   down)
+    find_short || true
     stop_pid cloudsim "$RUN/cloudsim.pid"
     stop_pid s3rver "$RUN/s3rver.pid"
     stop_pid mosquitto "$RUN/mosquitto.pid"
     stop_pid mariadbd "$RUN/mariadb.pid"
+    if [ -n "$SHORT" ]; then rm -rf "$SHORT"; fi
+    rm -f "$RUN/short"
     ;;
   status)
+    find_short || true
     rc=0
     status_of mosquitto "$RUN/mosquitto.pid" || rc=3
     status_of mariadbd "$RUN/mariadb.pid" || rc=3

@@ -5,8 +5,10 @@
 #   scripts/run.sh [client arguments]
 #
 # Environment: ORB_BROKER_PORT (1883; the client is configured with the same port),
-# ORB_DB_PORT (3307), ORB_S3_PORT (4569; the client is configured with it too), ORB_CLOUDSIM_ARGS (extra simulator options, e.g. "--machines 200"),
-# ORB_CMAKE_ARGS (extra configure options).
+# ORB_BROKER_TLS=1 (the client's cloud profile uses the local cloud's TLS listener on
+# ORB_BROKER_TLS_PORT, default 8883, trusting the CA that cloud.sh makes), ORB_DB_PORT (3307),
+# ORB_S3_PORT (4569; the client is configured with it too), ORB_CLOUDSIM_ARGS (extra simulator
+# options, e.g. "--machines 200"), ORB_CMAKE_ARGS (extra configure options).
 set -euo pipefail
 
 REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,8 +17,13 @@ export ORB_CLOUDSIM=$BUILD/cloudsim/cloudsim
 
 "$REPO/scripts/setup.sh"
 
+TLS_ARGS=(-DORB_CLOUD_TLS=OFF)
+if [ "${ORB_BROKER_TLS:-0}" = 1 ]; then
+  TLS_ARGS=(-DORB_CLOUD_TLS=ON -DORB_CLOUD_TLS_PORT="${ORB_BROKER_TLS_PORT:-8883}"
+            -DORB_CLOUD_TLS_CA="$REPO/run/cloud/tls/ca.crt")
+fi
 # shellcheck disable=SC2086
-cmake -S "$REPO" -B "$BUILD" -G Ninja -DORB_BROKER_PORT="${ORB_BROKER_PORT:-1883}" \
+cmake -S "$REPO" -B "$BUILD" -G Ninja -DORB_BROKER_PORT="${ORB_BROKER_PORT:-1883}" "${TLS_ARGS[@]}" \
   -DORB_S3_ENDPOINT="http://127.0.0.1:${ORB_S3_PORT:-4569}" ${ORB_CMAKE_ARGS:-}
 cmake --build "$BUILD" --target orbiot cloudsim -j"$(nproc)"
 

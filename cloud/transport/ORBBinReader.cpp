@@ -189,6 +189,7 @@ public:
   }
 
   void Table(TORBTableData &T) {
+    bool RowsRead = false;
     while (!NextIsEnd()) {
       if (!NextIsChild()) {
         const auto [Id, V] = Property();
@@ -197,12 +198,17 @@ public:
       }
       const TId Obj = BeginObject();
       if (Obj == TId::ColumnList) {
+        // Rows read so far hold one value per column known then: more columns would leave
+        // them shorter than the table.
+        if (RowsRead)
+          Fail(QStringLiteral("column list after the rows"));
         while (!NextIsEnd()) {
           if (!NextIsChild()) { Property(); continue; }
           if (BeginObject() != TId::Column) Fail(QStringLiteral("column expected"));
           T.Columns.append(Column());
         }
       } else if (Obj == TId::RowList) {
+        RowsRead = true;
         while (!NextIsEnd()) {
           if (!NextIsChild()) { Property(); continue; }
           if (BeginObject() != TId::Row) Fail(QStringLiteral("row expected"));

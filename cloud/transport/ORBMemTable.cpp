@@ -306,6 +306,7 @@ void TORBMemTable::Edit() {
   if (d->FRecNo < 0)
     Fail(QStringLiteral("Cannot edit: the dataset is empty"));
   d->FBuffer = d->CurrentRow().Current;
+  d->FBuffer.resize(d->FData.Columns.size());  // a row handed over short gets its nulls here
   d->FMode = TEditMode::Edit;
 }
 

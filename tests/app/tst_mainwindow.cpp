@@ -7,6 +7,7 @@
 #include "ORBFMXMainLayout.h"
 #include "ORBFMXMensagemToast.h"
 #include "ORBLanguage.h"
+#include "ORBMemTable.h"
 #include "ORBPalette.h"
 #include "ORBTestBroker.h"
 #include "ORBTestJanela.h"
@@ -16,10 +17,14 @@
 #include "UFormMaquinaLista.h"
 #include "UFormPrincipal.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -327,6 +332,44 @@ private slots:
     FJanela->LogMostrar();
     QCOMPARE(FJanela->xRecLog, painel); // built once
     FJanela->LogFechar();
+  }
+
+  // A delete the machine file cannot take is not silent: the user reads which machine and
+  // why, in the language of the app; the save is tried again once the file can be written.
+  void deleteThatCannotBeWrittenIsShown_data() {
+    QTest::addColumn<int>("idioma");
+    QTest::addColumn<QString>("inicio");
+    QTest::newRow("en") << 1033 << "The machine DEL9 was removed";
+    QTest::newRow("pt") << 1046 << "A máquina DEL9 foi removida";
+    QTest::newRow("es") << 22538 << "La máquina DEL9 fue eliminada";
+  }
+  void deleteThatCannotBeWrittenIsShown() {
+    QFETCH(int, idioma);
+    QFETCH(QString, inicio);
+    TORBLanguageManager::Instance().SetCurrentLanguage(idioma);
+    const auto ingles = qScopeGuard([] {
+      TORBLanguageManager::Instance().SetCurrentLanguage(1033);
+      QCoreApplication::processEvents(); // the next test reads the design texts at once
+    });
+    auto *m = new TMaquina;
+    m->SetSerial(QStringLiteral("DEL9"));
+    FDM->MaquinaAdicionar(m);
+    const QString arq = FDM->MaquinasArquivo();
+    QVERIFY(QFile::remove(arq));
+    QVERIFY(QDir().mkdir(arq)); // a folder where the file should be: the save fails
+    FDM->MaquinaDeletar(m);
+    const auto abertos = ORBDialogosAbertos(FJanela->layMain);
+    QCOMPARE(abertos.size(), 1);
+    const QString texto = abertos.first()->TextLabel()->text();
+    QVERIFY2(texto.startsWith(inicio) && texto.contains(arq), qPrintable(texto));
+    QVERIFY(QDir().rmdir(arq));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(arq).isFile(), 5000);
+    QFile f(arq);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    TORBMemTable t;
+    t.LoadFromBinary(f.readAll());
+    for (bool ok = t.First(); ok; ok = t.Next())
+      QVERIFY(t.Value(QStringLiteral("CHAVE")).toString() != QLatin1String("DEL9"));
   }
 
   void languageChangeRetranslates() {

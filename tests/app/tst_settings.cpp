@@ -74,7 +74,6 @@ private slots:
     QTest::addColumn<QString>("Tema");    // Theme in the file afterwards
     QTest::addColumn<QString>("Perfil");  // "" unchanged, "cloud", "local"
     QTest::addColumn<QString>("Host");    // client host afterwards
-    QTest::addColumn<bool>("Reconectou"); // Desconectar ran (reconnect timer stopped)
     QTest::addColumn<bool>("Conectando"); // Conectar started an attempt
     QTest::addColumn<int>("Idioma");
     QTest::addColumn<QString>("Tipo");        // Type in the file afterwards
@@ -82,55 +81,55 @@ private slots:
     const QString LNuvem = QString::fromUtf8(ORBDeploy::BrokerHost);
     QTest::newRow("first run") << QByteArray("-") << true << "True"
                                << ""
-                               << "before" << false << false << 1033 << "0" << LNuvem;
+                               << "before" << false << 1033 << "0" << LNuvem;
     QTest::newRow("empty file") << QByteArray("") << true << "True"
                                 << ""
-                                << "before" << false << false << 1033 << "0" << LNuvem;
+                                << "before" << false << 1033 << "0" << LNuvem;
     QTest::newRow("dark, cloud, Portuguese")
         << QByteArray("[Settings]\nTheme=True\n[connection]\nType=0\nBrokerHostName=10.0.0.5\n"
                       "[Language]\nCodLang=1046\n")
         << true << "True"
-        << "cloud" << LNuvem << true << true << 1046 << "0"
+        << "cloud" << LNuvem << true << 1046 << "0"
         << "10.0.0.5";
     QTest::newRow("light, local, Spanish")
         << QByteArray("[Settings]\nTheme=False\n[connection]\nType=1\nBrokerHostName=127.0.0.1\n"
                       "[Language]\nCodLang=22538\n")
         << false << "False"
         << "local"
-        << "127.0.0.1" << true << true << 22538 << "1"
+        << "127.0.0.1" << true << 22538 << "1"
         << "127.0.0.1";
     QTest::newRow("lower-case false is rewritten as True")
         << QByteArray("[Settings]\nTheme=false\n[connection]\nType=0\n") << true << "True"
-        << "cloud" << LNuvem << true << true << 1033 << "0"
+        << "cloud" << LNuvem << true << 1033 << "0"
         << "";
     QTest::newRow("upper-case TRUE is rewritten too")
         << QByteArray("[Settings]\nTheme=TRUE\n[connection]\nType=0\n") << true << "True"
-        << "cloud" << LNuvem << true << true << 1033 << "0"
+        << "cloud" << LNuvem << true << 1033 << "0"
         << "";
     QTest::newRow("local with empty host: no attempt")
         << QByteArray("[Settings]\nTheme=False\n[connection]\nType=1\nBrokerHostName=\n") << false << "False"
         << "local"
-        << "" << true << false << 1033 << "1"
+        << "" << false << 1033 << "1"
         << "";
     QTest::newRow("other type is the cloud")
         << QByteArray("[Settings]\nTheme=True\n[connection]\nType=7\nBrokerHostName=h\n") << true << "True"
-        << "cloud" << LNuvem << true << true << 1033 << "7"
+        << "cloud" << LNuvem << true << 1033 << "7"
         << "h";
     QTest::newRow("unknown language is English")
         << QByteArray("[Settings]\nTheme=True\n[Language]\nCodLang=9999\n") << true << "True"
         << ""
-        << "before" << false << false << 1033 << "0" << LNuvem;
+        << "before" << false << 1033 << "0" << LNuvem;
     QTest::newRow("language not a number is English")
         << QByteArray("[Settings]\nTheme=True\n[Language]\nCodLang=pt\n") << true << "True"
         << ""
-        << "before" << false << false << 1033 << "0" << LNuvem;
+        << "before" << false << 1033 << "0" << LNuvem;
     QByteArray LLixo;
     for (int i = 0; i < 3000; ++i)
       LLixo.append(char((i * 7919 + 13) % 256));
     QTest::newRow("garbage file") << LLixo + "\n[Settings\nTheme\n=\n[]\n"
                                   << true << "True"
                                   << ""
-                                  << "before" << false << false << 1033 << "0" << LNuvem;
+                                  << "before" << false << 1033 << "0" << LNuvem;
   }
   void ConfigurarIniCases() {
     QFETCH(QByteArray, Conteudo);
@@ -138,7 +137,6 @@ private slots:
     QFETCH(QString, Tema);
     QFETCH(QString, Perfil);
     QFETCH(QString, Host);
-    QFETCH(bool, Reconectou);
     QFETCH(bool, Conectando);
     QFETCH(int, Idioma);
     QFETCH(QString, Tipo);
@@ -167,7 +165,7 @@ private slots:
       QCOMPARE(C.Credentials.Username, QStringLiteral("u0"));
       QCOMPARE(C.BrokerPort, 8883);
     }
-    QCOMPARE(!FDM->TimerConexao->isActive(), Reconectou);
+    QVERIFY(FDM->TimerConexao->isActive()); // whatever was applied, the reconnect tick runs
     QCOMPARE(C.ConnectionStatus() == csConnecting, Conectando);
     QCOMPARE(LanguageId(), Idioma);
     QCOMPARE(Valor(Ini(), "Settings/Theme"), Tema);

@@ -185,6 +185,8 @@ private slots:
       Deep.append("\xff\x00", 2);
     Deep.append("\x0e\x00" "M\0a\0n\0a\0g\0e\0r\0", 16);
     QTest::newRow("deep nesting") << Deep;
+    // Columns declared after the rows: the rows read before them would be short.
+    QTest::newRow("column list after rows") << Fixture("columns_after_rows.adbs");
   }
   void Hostile() {
     QFETCH(QByteArray, data);
@@ -197,6 +199,16 @@ private slots:
     QVERIFY_THROWS_EXCEPTION(EORBError, T.LoadFromBinary(data));
     QCOMPARE(T.FieldCount(), 1);  // the table keeps what it had
     QCOMPARE(T.Value(0).toInt(), 42);
+  }
+
+  void ColumnListAfterRowsSaysWhy() {
+    TORBMemTable T;
+    try {
+      T.LoadFromBinary(Fixture("columns_after_rows.adbs"));
+      QFAIL("accepted");
+    } catch (const EORBError &E) {
+      QVERIFY2(E.Message().contains(QStringLiteral("column list after the rows")), qPrintable(E.Message()));
+    }
   }
 
   // A wall-clock time that does not exist locally (a DST gap) is kept as written.

@@ -251,6 +251,32 @@ private slots:
     QCOMPARE(E.FieldCount(), 2);
     QCOMPARE(E.Value(QStringLiteral("B")).toString(), QStringLiteral("x"));
   }
+
+  // A row holding fewer values than the table has columns (as a foreign storage may hand
+  // over) is filled up to the columns when edited, never written past.
+  void EditShortRow() {
+    TORBTableData D;
+    for (const char *N : {"A", "B", "C"}) {
+      TORBColumn C;
+      C.Name = QString::fromLatin1(N);
+      C.DataType = TORBDataType::Int32;
+      D.Columns.append(C);
+    }
+    TORBRow R;
+    R.Current = {QVariant(qint64(7))};
+    D.Rows.append(R);
+    TORBMemTable T;
+    T.SetData(D);
+    T.Edit();
+    T.SetValue(2, 9);
+    T.Post();
+    QCOMPARE(T.Value(0).toInt(), 7);
+    QVERIFY(T.IsNull(1));
+    QCOMPARE(T.Value(2).toInt(), 9);
+    TORBMemTable L;
+    L.LoadFromBinary(T.SaveToBinary());
+    QCOMPARE(L.Value(2).toInt(), 9);
+  }
 };
 
 QTEST_GUILESS_MAIN(TTestMemTable)

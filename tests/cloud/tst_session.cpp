@@ -8,11 +8,14 @@
 #include "UDM.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <csignal>
+#include <thread>
 
 class TstSession : public QObject {
   Q_OBJECT
@@ -147,6 +150,79 @@ private slots:
     QVERIFY(ORBWaitUntil([&] { return m->Status() == TMaquinaStatus::Stopped; }));
   }
 
+  // The broker dies while the GUI thread publishes and subscribes in a tight loop, as the
+  // on-connected sequence does for every machine. Each call queues a packet or fails; none
+  // may touch a freed handle (the sanitizer builds catch that), and the session comes back.
+  void publishingWhileTheBrokerDies() {
+    auto dm = NovoDM();
+    TORBTestBroker &broker = TORBTestBroker::Instance();
+    for (int ronda = 0; ronda < 6; ++ronda) {
+      dm->Conectar();
+      QVERIFY(Conectado(*dm));
+      const pid_t pid = pid_t(broker.Pid());
+      std::thread matador([pid, ronda] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30 + 7 * ronda));
+        ::kill(pid, SIGKILL);
+      });
+      // Until well after the loss was seen: the GUI thread never waits for the network.
+      QElapsedTimer relogio, desde;
+      relogio.start();
+      int recusados = 0;
+      for (int i = 0; relogio.elapsed() < 5000 && (recusados == 0 || desde.elapsed() < 100); ++i) {
+        const QString serial = QStringLiteral("B%1").arg(i % 500);
+        if (!dm->MQTTClient->Publish("/IoT/" + serial + "/SUBSCRIBE", QByteArray("/IoT/x|t"), 1, true) &&
+            recusados++ == 0)
+          desde.start();
+        dm->MQTTClient->Subscribe("/IoT/" + serial + "/INFO");
+        dm->MQTTClient->Publish("/IoT/" + serial + "/GET", QByteArray("_RPM"));
+      }
+      matador.join();
+      QVERIFY(recusados > 0); // the loss was seen while publishing
+      QVERIFY(ORBWaitUntil([&] { return dm->MQTTClient->ConnectionStatus() == csConnectionLost; }));
+      QVERIFY(ORBWaitUntil([&] { return !broker.Running(); }));
+      QVERIFY(broker.Start());
+    }
+    TORBTestProbe probe;
+    QVERIFY(probe.Connect());
+    QVERIFY(probe.Subscribe(ORBTopicos::Token));
+    dm->Conectar();
+    QVERIFY(Conectado(*dm));
+    QVERIFY(probe.WaitFor(ORBTopicos::Token));
+  }
+
+  // A GUI thread that stalls while messages pour in: the client holds no more than its
+  // bounds (the network thread stops reading and TCP holds the broker back), and once the
+  // GUI thread runs again every message arrives, in order.
+  void stalledGuiThreadKeepsTheQueueBounded() {
+    TORBMQTTClient c;
+    c.ClientID = QStringLiteral("bounded_%1").arg(QRandomGenerator::global()->generate());
+    TORBTestBroker::Instance().Configure(c);
+    c.MaxInboundMessages = 200;
+    c.MaxInboundBytes = 1 << 20;
+    QList<int> recebidas;
+    connect(
+        &c, &TORBMQTTClient::OnPublishReceived, this,
+        [&](QObject *, int, const QByteArray &APayload, const QString &) { recebidas << APayload.toInt(); });
+    c.Connect(true);
+    QVERIFY(ORBWaitUntil([&] { return c.IsConnected(); }));
+    QVERIFY(c.Subscribe(QStringLiteral("/flood/bounded")));
+    TORBTestProbe pub;
+    QVERIFY(pub.Connect());
+    QVERIFY(pub.Publish(QStringLiteral("/flood/bounded"), "-1"));
+    QVERIFY(ORBWaitUntil([&] { return recebidas == QList<int>{-1}; })); // the subscription is in place
+    const int n = 5000;
+    for (int i = 0; i < n; ++i)
+      QVERIFY(pub.Publish(QStringLiteral("/flood/bounded"), QByteArray::number(i)));
+    QThread::msleep(1500); // the GUI thread stalls; the publisher's thread sends meanwhile
+    QVERIFY2(c.InboundQueued() > 0 && c.InboundQueued() <= 200,
+             qPrintable(QString::number(c.InboundQueued())));
+    QVERIFY(c.InboundQueuedBytes() <= c.MaxInboundBytes);
+    QVERIFY(ORBWaitUntil([&] { return recebidas.size() == n + 1; }, 20000));
+    for (int i = 0; i < n; ++i)
+      QCOMPARE(recebidas[i + 1], i);
+    QCOMPARE(c.InboundQueued(), 0);
+  }
+
   void desconectarStopsRetrying() {
     auto dm = NovoDM();
     dm->TimerConexao->start();
@@ -199,7 +275,8 @@ private slots:
     QVERIFY(relogio.elapsed() < 200); // the attempt runs on the session thread
     QCOMPARE(dm->MQTTClient->ConnectionStatus(), csConnecting);
     QVERIFY(ORBWaitUntil([&] { return dm->MQTTClient->ConnectionStatus() == csNotConnected; }, 5000));
-    QVERIFY(dm->Log().first().endsWith(" : csNotConnected"));
+    QVERIFY(dm->Log().value(1).endsWith(" : csNotConnected"));
+    QVERIFY(dm->Log().first().endsWith(QStringLiteral(": no answer from the broker within 0.7 s")));
     // The next tick may try again.
     dm->Conectar();
     QCOMPARE(dm->MQTTClient->ConnectionStatus(), csConnecting);
@@ -210,6 +287,64 @@ private slots:
     TORBTestBroker::Instance().Configure(*dm->MQTTClient);
     dm->Conectar();
     QVERIFY(Conectado(*dm));
+  }
+
+  // What a user meets when the broker is not what it should be: a status and a line saying
+  // why, the reconnect tick trying again, and the session back once a broker answers there.
+  void badBrokerIsExplainedAndOutlived_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("motivo");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("volta"); // a broker comes up at that address afterwards
+    QTest::newRow("accepts TCP, never answers")
+        << "mudo"
+        << "no answer from the broker within 0.7 s" << int(csNotConnected) << true;
+    QTest::newRow("nothing listens") << "fechado"
+                                     << "Connection refused" << int(csNotConnected) << true;
+    QTest::newRow("host name does not resolve")
+        << "dns"
+        << "broker.invalid:%1: host name not found" << int(csNotConnected) << false;
+    QTest::newRow("refuses the login")
+        << "senha"
+        << "login refused" << int(csConnectionRejected_ClientNotAuthorized) << false;
+  }
+  void badBrokerIsExplainedAndOutlived() {
+    QFETCH(QString, caso);
+    QFETCH(QString, motivo);
+    QFETCH(int, status);
+    QFETCH(bool, volta);
+    auto dm = NovoDM();
+    dm->MQTTClient->ConnectTimeoutMs = 700;
+    QTcpServer mudo;
+    const int porta = TORBTestBroker::FreePort();
+    if (caso == QLatin1String("mudo")) {
+      QVERIFY(mudo.listen(QHostAddress::LocalHost, quint16(porta)));
+      dm->MQTTClient->BrokerPort = porta;
+    } else if (caso == QLatin1String("fechado")) {
+      dm->MQTTClient->BrokerPort = porta;
+    } else if (caso == QLatin1String("dns")) {
+      dm->MQTTClient->BrokerHostName = QStringLiteral("broker.invalid");
+    } else {
+      dm->MQTTClient->Credentials.Password = QStringLiteral("wrong");
+    }
+    if (motivo.contains(QLatin1String("%1")))
+      motivo = motivo.arg(dm->MQTTClient->BrokerPort);
+    const auto vezes = [&] { return dm->Log().filter(motivo).size(); };
+    dm->Conectar();
+    // Reported, and tried again by the tick: twice the same line.
+    QVERIFY2(ORBWaitUntil([&] { return vezes() >= 2; }, 8000), qPrintable(dm->Log().join('\n')));
+    QVERIFY(!dm->MQTTClient->IsConnected());
+    QVERIFY(dm->MQTTClient->LastError().contains(motivo));
+    QVERIFY2(Conta(dm->Log(), ConnectionStatusText(status)) >= 1, qPrintable(dm->Log().join('\n')));
+    if (!volta)
+      return;
+    mudo.close();
+    TORBTestBroker aqui(QStringLiteral("listener %1 127.0.0.1\n").arg(porta));
+    QVERIFY(aqui.Running());
+    QVERIFY2(ORBWaitUntil([&] { return dm->MQTTClient->IsConnected(); }, 8000),
+             qPrintable(dm->Log().join('\n')));
+    QVERIFY(dm->MQTTClient->LastError().isEmpty());
+    dm->Desconectar();
   }
 
   void logKeepsHundredNewestFirst() {

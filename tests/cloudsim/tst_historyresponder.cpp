@@ -50,6 +50,7 @@ public:
   IORBMachineListScreen *CurrentMachineList() override { return nullptr; }
   IORBSettingsScreen *CurrentSettings() override { return nullptr; }
   void StatusConnecting() override {}
+  void ExclusaoNaoGravada(const QString &, const QString &) override {}
 };
 
 qint64 Ms(const QDateTime &A) {

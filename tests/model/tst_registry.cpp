@@ -1,6 +1,8 @@
 // The machine registry and its local file: first start, round trip, deleting everything,
 // corrupt files, over-long texts and the atomic replacement of the file.
+#include "ORBBase64.h"
 #include "ORBErrors.h"
+#include "ORBFakeScreens.h"
 #include "ORBMemTable.h"
 #include "UDM.h"
 
@@ -36,6 +38,34 @@ class TstRegistry : public QObject {
     QFile f(AArquivo);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
+  }
+  static bool Escrever(const QString &AArquivo, const QByteArray &ABytes) {
+    QFile f(AArquivo);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(ABytes) == ABytes.size();
+  }
+  // The retained photo the cloud sends for a machine right after connecting, as Base64 PNG.
+  static QByteArray FotoMensagem(QRgb ACor) {
+    QImage img(4, 4, QImage::Format_ARGB32);
+    img.fill(ACor);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return TORBBase64::Encode(png).toUtf8();
+  }
+  // The copies kept beside AArquivo because it could not be read.
+  static QStringList Guardados(const QString &AArquivo) {
+    const QFileInfo fi(AArquivo);
+    QStringList r;
+    for (const QString &n :
+         fi.dir().entryList({fi.fileName() + QStringLiteral(".unreadable-*")}, QDir::Files))
+      r << fi.dir().filePath(n);
+    return r;
+  }
+  static int MaquinasNoArquivo(const QByteArray &ABytes) {
+    TORBMemTable t;
+    t.LoadFromBinary(ABytes);
+    return t.RecordCount();
   }
 
 private slots:
@@ -172,6 +202,105 @@ private slots:
     for (const auto &m : dm->Maquinas())
       QVERIFY(!m->Serial().isEmpty());
     QCOMPARE(Ler(arq), ruim); // untouched until the next save
+  }
+
+  // A file the program cannot read (damaged, cut short, written by a newer version) is
+  // copied aside before the first save can replace it with the default machine.
+  void unreadableFileIsKeptBeforeItIsOverwritten_data() {
+    QTest::addColumn<QString>("dano");
+    QTest::newRow("newer stream version") << QStringLiteral("version");
+    QTest::newRow("cut short") << QStringLiteral("cut");
+    QTest::newRow("intact: nothing kept") << QString();
+  }
+  void unreadableFileIsKeptBeforeItIsOverwritten() {
+    QFETCH(QString, dano);
+    const QString arq = NovoArquivo();
+    {
+      auto dm = Abrir(arq);
+      for (int i = 1; i <= 20; ++i)
+        dm->MaquinaAdicionar(Nova(QStringLiteral("S%1").arg(i)));
+    }
+    QByteArray bytes = Ler(arq);
+    QCOMPARE(MaquinasNoArquivo(bytes), 21);
+    if (dano == QLatin1String("version"))
+      bytes[4] = char(bytes[4] + 1);
+    else if (dano == QLatin1String("cut"))
+      bytes.truncate(bytes.size() * 3 / 5);
+    QVERIFY(Escrever(arq, bytes));
+
+    auto dm = Abrir(arq);
+    dm->MQTTClientPublishReceived(nullptr, 0, FotoMensagem(0xFF102030), QStringLiteral("/IoT/TC9MYVUY/FOTO"));
+    QTRY_VERIFY(!dm->TimerSalvar->isActive());
+    QTest::qWait(50);
+    const QStringList guardados = Guardados(arq);
+    if (!dano.isEmpty())
+      QCOMPARE(MaquinasNoArquivo(Ler(arq)), 1); // the first save wrote what was read: the default machine
+    if (dano.isEmpty()) {
+      QVERIFY(guardados.isEmpty());
+      QCOMPARE(MaquinasNoArquivo(Ler(arq)), 21);
+      return;
+    }
+    QCOMPARE(guardados.size(), 1);
+    QCOMPARE(Ler(guardados.first()), bytes); // byte for byte what the user had
+    QVERIFY(dm->Log().join('\n').contains(QFileInfo(guardados.first()).fileName()));
+    if (dano == QLatin1String("version")) {
+      QByteArray restaurado = bytes;
+      restaurado[4] = char(restaurado[4] - 1);
+      QCOMPARE(MaquinasNoArquivo(restaurado), 21); // the 21 machines are all there
+    }
+    // A second start reads the new file: nothing more to keep.
+    dm.reset();
+    Abrir(arq);
+    QCOMPARE(Guardados(arq).size(), 1);
+  }
+
+  // A gathered save that fails (the folder cannot take the file) is tried again at the next
+  // tick, or when the data module goes away: the change is not dropped.
+  void failedGatheredSaveIsRetried_data() {
+    QTest::addColumn<bool>("saida");
+    QTest::newRow("at a later tick") << false;
+    QTest::newRow("at exit") << true;
+  }
+  void failedGatheredSaveIsRetried() {
+    QFETCH(bool, saida);
+    const QString arq = NovoArquivo();
+    auto dm = Abrir(arq);
+    dm->MaquinaAdicionar(Nova("P1"));
+    QVERIFY(QFile::remove(arq));
+    QVERIFY(QDir().mkdir(arq)); // a folder where the file should be: every write fails
+    dm->MQTTClientPublishReceived(nullptr, 0, "G;K;T;5;", QStringLiteral("/IoT/P1/LAYOUT"));
+    QTest::qWait(700); // the gathered save ran and failed
+    QVERIFY(!QFileInfo(arq).isFile());
+    QVERIFY(QDir().rmdir(arq));
+    if (saida)
+      dm.reset();
+    else
+      QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(arq).isFile(), 5000);
+    QVERIFY(QFileInfo(arq).isFile());
+    QCOMPARE(Abrir(arq)->FindMachineBySerial("P1")->Estrutura(), QStringLiteral("G;K;T;5;"));
+    if (dm)
+      QVERIFY(dm->Log().join('\n').contains(QStringLiteral("Cannot write")));
+  }
+
+  // A delete that cannot be written would silently come back at the next start: the user
+  // is told, as when adding fails.
+  void failedDeleteIsReported() {
+    const QString arq = NovoArquivo();
+    auto dm = Abrir(arq);
+    TFakeScreenHost host;
+    dm->SetScreenHost(&host);
+    dm->MaquinaAdicionar(Nova("D1"));
+    dm->MaquinaDeletar(dm->FindMachineBySerial("D1"));
+    QVERIFY(host.Avisos.isEmpty());
+    dm->MaquinaAdicionar(Nova("D2"));
+    QVERIFY(QFile::remove(arq));
+    QVERIFY(QDir().mkdir(arq));
+    const int tag = dm->MaquinasTag();
+    dm->MaquinaDeletar(dm->FindMachineBySerial("D2"));
+    QCOMPARE(host.Avisos.size(), 1);
+    QVERIFY2(host.Avisos.first().contains(QStringLiteral("D2")), qPrintable(host.Avisos.first()));
+    QVERIFY(dm->MaquinasTag() != tag);
+    QVERIFY(!dm->FindMachineBySerial("D2")); // gone for this run, as the user asked
   }
 
   void unreadablePhotoKeepsTheRow() {

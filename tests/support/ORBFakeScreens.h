@@ -42,8 +42,12 @@ public:
   TFakeMachineList Lista;
   TFakeSettings Config;
   int Connecting = 0;
+  QStringList Avisos; // "serial: error" of deletes that could not be written
   IORBDashboardScreen *CurrentDashboard() override { return Atual == Dashboard ? &Dash : nullptr; }
   IORBMachineListScreen *CurrentMachineList() override { return Atual == List ? &Lista : nullptr; }
   IORBSettingsScreen *CurrentSettings() override { return Atual == Settings ? &Config : nullptr; }
   void StatusConnecting() override { ++Connecting; }
+  void ExclusaoNaoGravada(const QString &ASerial, const QString &AErro) override {
+    Avisos << ASerial + ": " + AErro;
+  }
 };

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -13,6 +15,11 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cerrno>
+#include <csignal>
+#include <pwd.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 bool ORBWaitUntil(const std::function<bool()> &APred, int AMs) {
   QDeadlineTimer dl(AMs);
@@ -25,12 +32,49 @@ bool ORBWaitUntil(const std::function<bool()> &APred, int AMs) {
   return true;
 }
 
-namespace {
-int FreePort() {
+void ORBEndWithTheTest(QProcess &AProc) {
+  const pid_t LPai = getpid();
+  AProc.setChildProcessModifier([LPai] {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != LPai) // the test died before the line above
+      ::_exit(1);
+  });
+}
+
+QTemporaryDir *ORBOwnedTempDir(const QString &APrefix) {
+  ORBRemoveAbandoned(APrefix);
+  auto *dir = new QTemporaryDir(QDir::tempPath() + QLatin1Char('/') + APrefix + QStringLiteral("XXXXXX"));
+  QFile owner(dir->filePath(QStringLiteral("owner")));
+  if (owner.open(QIODevice::WriteOnly))
+    owner.write(QByteArray::number(qint64(::getpid())));
+  return dir;
+}
+
+int ORBRemoveAbandoned(const QString &APrefix) {
+  int removed = 0;
+  QDirIterator it(QDir::tempPath(), {APrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot);
+  while (it.hasNext()) {
+    const QString dir = it.next();
+    QFile owner(dir + QStringLiteral("/owner"));
+    if (!owner.open(QIODevice::ReadOnly))
+      continue; // being made right now, or not one of ours
+    bool ok = false;
+    const pid_t pid = pid_t(owner.readAll().trimmed().toLongLong(&ok));
+    if (!ok || pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH)
+      continue; // its test program lives (or belongs to a user we may not signal)
+    if (QDir(dir).removeRecursively())
+      ++removed;
+  }
+  return removed;
+}
+
+int TORBTestBroker::FreePort() {
   QTcpServer s;
   s.listen(QHostAddress::LocalHost, 0);
   return s.serverPort();
 }
+
+namespace {
 
 bool AddUser(const QString &AFile, const char *AUser, const char *APass, bool ACreate) {
   QStringList args;
@@ -44,52 +88,57 @@ bool AddUser(const QString &AFile, const char *AUser, const char *APass, bool AC
 TORBTestBroker &TORBTestBroker::Instance() {
   static TORBTestBroker *broker = [] {
     auto *b = new TORBTestBroker(TodosPerfis);
-    qAddPostRoutine([] { TORBTestBroker::Instance().Stop(); });
+    qAddPostRoutine([] { TORBTestBroker::Instance().Shutdown(); });
     return b;
   }();
   return *broker;
 }
 
-TORBTestBroker::TORBTestBroker(TUsuarios AUsuarios) {
-  FDir = new QTemporaryDir;
+TORBTestBroker::TORBTestBroker(TUsuarios AUsuarios, const QString &AExtraConf) {
+  FDir = ORBOwnedTempDir(QStringLiteral("orbmqtt-"));
   FPort = FreePort();
   const QString pw = FDir->filePath(QStringLiteral("passwd"));
   AddUser(pw, ORBDeploy::CloudUser, ORBDeploy::CloudPassword, true);
   if (AUsuarios == TodosPerfis)
     AddUser(pw, ORBDeploy::LocalUser, ORBDeploy::LocalPassword, false);
   AddUser(pw, ORBDeploy::AltUser, ORBDeploy::AltPassword, false);
-  // mosquitto started as root drops to its own user: it must be able to read our files.
-  QFile::setPermissions(FDir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                          QFile::ExeOther);
-  QFile::setPermissions(pw, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
   QFile conf(FDir->filePath(QStringLiteral("mosquitto.conf")));
   conf.open(QIODevice::WriteOnly);
   // Subscriptions and unsubscriptions are logged too, into a file the broker writes at once
-  // (its standard streams are buffered): tests read which topics a client holds. The file
-  // is made beforehand, writable by the user a root-started broker drops to.
+  // (its standard streams are buffered): tests read which topics a client holds.
   const QString assinaturas = FDir->filePath(QStringLiteral("assinaturas.log"));
   {
     QFile f(assinaturas);
     f.open(QIODevice::WriteOnly);
   }
-  QFile::setPermissions(assinaturas, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                         QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
+  // "user" as the one running the test: mosquitto started as root would otherwise switch to
+  // its own user, and that change of identity would cancel ORBEndWithTheTest.
+  const passwd *eu = getpwuid(geteuid());
   conf.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous false\npassword_file %2\n"
-                            "persistence false\nmax_queued_messages 100000\nlog_dest stderr\n"
-                            "log_dest file %3\nlog_type error\nlog_type warning\nlog_type notice\n"
+                            "persistence false\nmax_queued_messages 100000\nuser %3\nlog_dest stderr\n"
+                            "log_dest file %4\nlog_type error\nlog_type warning\nlog_type notice\n"
                             "log_type information\nlog_type subscribe\nlog_type unsubscribe\n")
                  .arg(FPort)
-                 .arg(pw, assinaturas)
+                 .arg(pw, eu ? QString::fromLocal8Bit(eu->pw_name) : QStringLiteral("root"), assinaturas)
                  .toUtf8());
+  conf.write(AExtraConf.toUtf8());
   conf.close();
   Start();
 }
 
 TORBTestBroker::~TORBTestBroker() {
-  Stop();
+  Shutdown();
   delete FProc;
   delete FDir;
+}
+
+QString TORBTestBroker::Folder() const {
+  return FDir->path();
+}
+
+QString TORBTestBroker::LogText() const {
+  QFile log(FDir->filePath(QStringLiteral("mosquitto.log")));
+  return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 bool TORBTestBroker::WaitListening(int AMs) const {
@@ -111,6 +160,7 @@ bool TORBTestBroker::Start() {
   FProc = new QProcess;
   FProc->setProcessChannelMode(QProcess::MergedChannels);
   FProc->setStandardOutputFile(FDir->filePath(QStringLiteral("mosquitto.log")), QIODevice::Append);
+  ORBEndWithTheTest(*FProc);
   FProc->start(QStringLiteral("mosquitto"),
                {QStringLiteral("-c"), FDir->filePath(QStringLiteral("mosquitto.conf"))});
   if (!FProc->waitForStarted(5000))
@@ -125,6 +175,15 @@ void TORBTestBroker::Stop() {
     FProc->kill();
     FProc->waitForFinished(5000);
   }
+}
+
+void TORBTestBroker::Shutdown() {
+  Stop();
+  FDir->remove();
+}
+
+qint64 TORBTestBroker::Pid() const {
+  return FProc ? FProc->processId() : 0;
 }
 
 bool TORBTestBroker::Running() const {

@@ -19,16 +19,26 @@ public:
   // that refuses that login).
   enum TUsuarios { TodosPerfis, SemPerfilLocal };
   static TORBTestBroker &Instance(); // started on first use; QVERIFY(Instance().Running())
-  // A further private broker (a second one for the local profile, a refusing one), started
+  // A further broker of the test's own (a second one for the local profile, a refusing one,
+  // further listeners and certificates ...): AUsuarios says whose logins it knows, AExtraConf
+  // is appended to its configuration; FreePort() gives ports for further listeners. Started
   // at once and stopped when the object goes.
-  explicit TORBTestBroker(TUsuarios AUsuarios);
+  explicit TORBTestBroker(TUsuarios AUsuarios, const QString &AExtraConf = {});
+  explicit TORBTestBroker(const QString &AExtraConf) : TORBTestBroker(TodosPerfis, AExtraConf) {}
   ~TORBTestBroker();
   TORBTestBroker(const TORBTestBroker &) = delete;
   TORBTestBroker &operator=(const TORBTestBroker &) = delete;
+  static int FreePort();
+  QString LogText() const; // what mosquitto wrote so far
+  QString Folder() const;  // configuration, password file and log
+  // Stops the broker and removes its folder; the program's exit does this.
+  void Shutdown();
   bool Start();
   void Stop();
   bool Running() const;
   int Port() const { return FPort; }
+  // The broker's process id, for signals sent from any thread (kill, stop, continue).
+  qint64 Pid() const;
   QString Host() const { return QStringLiteral("127.0.0.1"); }
   // Points a client at this broker with the cloud profile's credentials.
   void Configure(TORBMQTTClient &AClient) const;
@@ -69,3 +79,14 @@ private:
 
 // Processes events until APred is true or AMs passed.
 bool ORBWaitUntil(const std::function<bool()> &APred, int AMs = 5000);
+
+// The kernel ends the process started by AProc when this test program dies, however it dies
+// (an assertion, a sanitizer report, the watchdog), instead of leaving it to init. Call
+// before start(), on the thread that stays alive for the whole program (the main thread).
+void ORBEndWithTheTest(QProcess &AProc);
+
+// A temporary folder named APrefix + "XXXXXX" that records the test program owning it, so
+// that ORBRemoveAbandoned can tell the folders of test programs that died from live ones.
+QTemporaryDir *ORBOwnedTempDir(const QString &APrefix);
+// Removes the owned folders with APrefix whose test program is gone; returns how many.
+int ORBRemoveAbandoned(const QString &APrefix);

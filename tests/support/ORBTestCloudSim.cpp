@@ -9,14 +9,17 @@ TORBTestCloudSim &TORBTestCloudSim::Instance() {
   static TORBTestCloudSim *Sim = [] {
     auto *S = new TORBTestCloudSim;
     S->Start();
-    qAddPostRoutine([] { TORBTestCloudSim::Instance().Stop(); });
+    qAddPostRoutine([] {
+      TORBTestCloudSim::Instance().Stop();
+      TORBTestCloudSim::Instance().FDir->remove();
+    });
     return S;
   }();
   return *Sim;
 }
 
 TORBTestCloudSim::TORBTestCloudSim(const QStringList &AExtraArgs)
-    : FArgs(AExtraArgs), FDir(new QTemporaryDir) {}
+    : FArgs(AExtraArgs), FDir(ORBOwnedTempDir(QStringLiteral("orbsim-"))) {}
 
 TORBTestCloudSim::~TORBTestCloudSim() {
   Stop();
@@ -26,6 +29,10 @@ TORBTestCloudSim::~TORBTestCloudSim() {
 
 QString TORBTestCloudSim::TokenLogPath() const {
   return FDir->filePath(QStringLiteral("tokens.log"));
+}
+
+qint64 TORBTestCloudSim::Pid() const {
+  return FProc ? FProc->processId() : 0;
 }
 
 bool TORBTestCloudSim::Running() const {
@@ -49,6 +56,7 @@ bool TORBTestCloudSim::Start(int AMs) {
                    QStringLiteral("--port"),      QString::number(Broker.Port()),
                    QStringLiteral("--token-log"), TokenLogPath()};
   Args << FArgs;
+  ORBEndWithTheTest(*FProc);
   FProc->start(QStringLiteral(ORB_CLOUDSIM_PATH), Args);
   if (!FProc->waitForStarted(5000)) {
     FError = FProc->errorString();

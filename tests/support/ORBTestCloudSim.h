@@ -23,6 +23,7 @@ public:
   bool Start(int AMs = 60000);
   void Stop();
   bool Running() const;
+  qint64 Pid() const;
 
   QString TokenLogPath() const;
   // Everything the simulator printed so far, one line per entry (events are processed).

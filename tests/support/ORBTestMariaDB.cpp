@@ -18,7 +18,11 @@ int FreePort() {
   return S.serverPort();
 }
 
+const QString KPrefixo = QStringLiteral("orbdb-");
+
 // mariadbd refuses to run as root unless told to; as anyone else the option is harmless.
+// mariadb-install-db makes a socket-authenticated account for this user, the only account
+// that the user can reach: root@localhost admits the system user root only.
 QString CurrentUser() {
   const passwd *P = getpwuid(geteuid());
   return P ? QString::fromLocal8Bit(P->pw_name) : QStringLiteral("root");
@@ -39,12 +43,20 @@ TORBTestMariaDB &TORBTestMariaDB::Instance() {
   return *Db;
 }
 
+int TORBTestMariaDB::RemoveAbandoned() {
+  return ORBRemoveAbandoned(KPrefixo);
+}
+
 TORBTestMariaDB::TORBTestMariaDB() {
   // Short path: the socket name must fit in a socket address.
-  FDir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/orbdb-XXXXXX"));
+  FDir = ORBOwnedTempDir(KPrefixo);
   FPort = FreePort();
   if (!Start())
     Stop();
+}
+
+QString TORBTestMariaDB::Folder() const {
+  return FDir->path();
 }
 
 QString TORBTestMariaDB::Socket() const {
@@ -55,6 +67,10 @@ QString TORBTestMariaDB::Spec() const {
   return QStringLiteral("127.0.0.1:%1:%2:%3:%4").arg(FPort).arg(User(), Password(), Database());
 }
 
+qint64 TORBTestMariaDB::Pid() const {
+  return FProc ? FProc->processId() : 0;
+}
+
 bool TORBTestMariaDB::Running() const {
   return FProc && FProc->state() == QProcess::Running;
 }
@@ -63,8 +79,10 @@ bool TORBTestMariaDB::Client(const QStringList &AArgs, const QByteArray &AInput,
   QProcess P;
   P.start(QStringLiteral("mariadb"),
           QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--protocol=socket"),
-                      QStringLiteral("--socket=") + Socket(), QStringLiteral("-uroot"),
-                      QStringLiteral("--batch"), QStringLiteral("--skip-column-names")} +
+                      QStringLiteral("--socket=") + Socket(), QStringLiteral("-u") + CurrentUser(),
+                      // UTF-8 whatever the locale: the client would take its character set from it
+                      QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--batch"),
+                      QStringLiteral("--skip-column-names")} +
               AArgs);
   if (!P.waitForStarted(5000)) {
     FError = QStringLiteral("mariadb client: ") + P.errorString();
@@ -103,6 +121,7 @@ bool TORBTestMariaDB::Start() {
   FProc = new QProcess;
   FProc->setProcessChannelMode(QProcess::MergedChannels);
   FProc->setStandardOutputFile(FDir->filePath(QStringLiteral("mariadb.log")));
+  ORBEndWithTheTest(*FProc);
   FProc->start(QStringLiteral("mariadbd"),
                {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + Data,
                 QStringLiteral("--port=%1").arg(FPort), QStringLiteral("--bind-address=127.0.0.1"),
@@ -135,11 +154,12 @@ bool TORBTestMariaDB::Start() {
 }
 
 void TORBTestMariaDB::Stop() {
-  if (!FProc || FProc->state() == QProcess::NotRunning)
-    return;
-  FProc->terminate(); // a clean shutdown is quick on an almost empty server
-  if (!FProc->waitForFinished(20000)) {
-    FProc->kill();
-    FProc->waitForFinished(5000);
+  if (FProc && FProc->state() != QProcess::NotRunning) {
+    FProc->terminate(); // a clean shutdown is quick on an almost empty server
+    if (!FProc->waitForFinished(20000)) {
+      FProc->kill();
+      FProc->waitForFinished(5000);
+    }
   }
+  FDir->remove(); // a data folder is over 100 MB
 }

@@ -10,8 +10,12 @@ class QTemporaryDir;
 class TORBTestMariaDB {
 public:
   static TORBTestMariaDB &Instance(); // QVERIFY2(Instance().Running(), Instance().ErrorText())
+  // Removes the folders of servers whose test program died without stopping them (the
+  // kernel ended the server; nobody removed its data). Done before each new server starts.
+  static int RemoveAbandoned();
 
   bool Running() const;
+  qint64 Pid() const;
   int Port() const { return FPort; }
   QString Socket() const;
   QString Database() const { return QStringLiteral("orbiot"); }
@@ -21,10 +25,12 @@ public:
   QString Spec() const;
   QString ErrorText() const { return FError; }
 
-  // Runs SQL as the server's administrator in the test database; AOutput gets the rows,
+  // Runs SQL as the server's administrator (the account made for the user running the test)
+  // in the test database; AOutput gets the rows,
   // tab-separated, without column names. Returns false (with ErrorText) on failure.
   bool Exec(const QString &ASql, QString *AOutput = nullptr);
-  void Stop();
+  void Stop(); // stops the server and removes its folder
+  QString Folder() const;
 
 private:
   TORBTestMariaDB();

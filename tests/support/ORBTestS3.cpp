@@ -34,7 +34,7 @@ TORBTestS3 &TORBTestS3::Instance() {
   return *S;
 }
 
-TORBTestS3::TORBTestS3() : FDir(new QTemporaryDir) {
+TORBTestS3::TORBTestS3() : FDir(ORBOwnedTempDir(QStringLiteral("orbs3-"))) {
   FPort = FreePort();
   if (!Start())
     Stop();
@@ -80,6 +80,7 @@ bool TORBTestS3::Start() {
   FProc = new QProcess;
   FProc->setProcessChannelMode(QProcess::MergedChannels);
   FProc->setStandardOutputFile(FDir->filePath(QStringLiteral("s3rver.log")));
+  ORBEndWithTheTest(*FProc);
   FProc->start(QStringLiteral("node"),
                {Script, QStringLiteral("--directory"), FDir->filePath(QStringLiteral("data")),
                 QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
@@ -99,11 +100,12 @@ bool TORBTestS3::Start() {
 }
 
 void TORBTestS3::Stop() {
-  if (!FProc || FProc->state() == QProcess::NotRunning)
-    return;
-  FProc->terminate();
-  if (!FProc->waitForFinished(10000)) {
-    FProc->kill();
-    FProc->waitForFinished(5000);
+  if (FProc && FProc->state() != QProcess::NotRunning) {
+    FProc->terminate();
+    if (!FProc->waitForFinished(10000)) {
+      FProc->kill();
+      FProc->waitForFinished(5000);
+    }
   }
+  FDir->remove();
 }

@@ -23,7 +23,7 @@ public:
   // The keys of the objects in ABucket.
   QStringList Objects(const QString &ABucket) const;
   QString ErrorText() const { return FError; }
-  void Stop();
+  void Stop(); // stops s3rver and removes its folder
 
 private:
   TORBTestS3();
