@@ -4,6 +4,7 @@
 // dispatch, as the broker would deliver them. Usage: orb_machineshots [output folder]
 // (default: docs/screenshots of the source tree).
 #include "CloudSimContent.h"
+#include "ORBAvisos.h"
 #include "ORBFMXMainLayout.h"
 #include "ORBPainelNavegacao.h"
 #include "ORBTopicos.h"
@@ -98,6 +99,7 @@ int main(int argc, char *argv[]) {
   }
   TFormPrincipal janela(tmp.filePath(QStringLiteral("orbiot.ini")));
   janela.resize(420, 900);
+  janela.Avisos->SetAtivo(false); // an alarm notice would cover the navigation bar
   janela.show();
   Esperar(500);
   janela.tmrStatus->stop(); // the frame as when connected
@@ -111,9 +113,8 @@ int main(int argc, char *argv[]) {
   };
   for (bool escuro : {false, true}) {
     const QString esquema = escuro ? QStringLiteral("dark") : QStringLiteral("light");
-    janela.FEscuro = escuro;
     janela.IrParaMaquinaLista();
-    janela.AplicarLayout();
+    janela.AplicarEsquema(escuro);
     for (const TMaquinaFoto &d : KMaquinas) {
       TMaquina *m = dm.FindMachineBySerial(QString::fromLatin1(d.Serial));
       janela.IrParaMaquina(m);
