@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>ORBHistoricoCsv</name>
+    <message>
+        <source>Save as CSV</source>
+        <translation>Guardar como CSV</translation>
+    </message>
+</context>
+<context>
     <name>TFormConfiguracao</name>
     <message>
         <source>Cloud</source>
@@ -25,6 +32,17 @@
     <message>
         <source>Insert</source>
         <translation>Insertar</translation>
+    </message>
+</context>
+<context>
+    <name>TFormMaquinaCustom</name>
+    <message>
+        <source>Saved: %1</source>
+        <translation>Guardado: %1</translation>
+    </message>
+    <message>
+        <source>The file could not be saved: %1</source>
+        <translation>No se pudo guardar el archivo: %1</translation>
     </message>
 </context>
 <context>
@@ -132,6 +150,33 @@
     </message>
 </context>
 <context>
+    <name>TORBPainelAlarmes</name>
+    <message>
+        <source>Historic of alarms</source>
+        <translation>Historial de alarmas</translation>
+    </message>
+    <message>
+        <source>ALL</source>
+        <translation>TODOS</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>Alarma</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Mensaje</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>Exportar CSV</translation>
+    </message>
+    <message>
+        <source>Save the listed alarms as a CSV file</source>
+        <translation>Guardar las alarmas listadas en un archivo CSV</translation>
+    </message>
+</context>
+<context>
     <name>TORBPainelGraficos</name>
     <message>
         <source>Last hour</source>
@@ -148,6 +193,28 @@
     <message>
         <source>Last 30 days</source>
         <translation>Los últimos 30 días</translation>
+    </message>
+</context>
+<context>
+    <name>TORBPainelHistorico</name>
+    <message>
+        <source>Data not found</source>
+        <translation>No se encontraron datos</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>Exportar CSV</translation>
+    </message>
+    <message>
+        <source>Save the shown period&apos;s history as a CSV file</source>
+        <translation>Guardar el historial del período mostrado en un archivo CSV</translation>
+    </message>
+</context>
+<context>
+    <name>TORBProgramaDelegate</name>
+    <message>
+        <source>At %1 Finished</source>
+        <translation>A las %1 Finalizado</translation>
     </message>
 </context>
 </TS>
