@@ -30,7 +30,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -221,23 +220,6 @@ struct TInundacao {
   std::vector<double> Latencias;
 };
 
-// The broker, started by the test broker, is a child process of this one.
-QList<pid_t> Filhos(const QByteArray &ANome) {
-  QList<pid_t> r;
-  const QDir tarefas(QStringLiteral("/proc/self/task"));
-  for (const QString &t : tarefas.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile f(tarefas.filePath(t + QStringLiteral("/children")));
-    if (!f.open(QIODevice::ReadOnly))
-      continue;
-    for (const QByteArray &p : f.readAll().split(' ')) {
-      QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(p.trimmed())));
-      if (!p.trimmed().isEmpty() && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == ANome)
-        r << pid_t(p.trimmed().toInt());
-    }
-  }
-  return r;
-}
-
 // A device-stream flood to the 1 000 other machines for ASegundos, as fast as the broker
 // delivers it to mosquitto_sub, while DADOS values of the shown machine go every
 // AIntervaloMs. ALonge: the broker and the flood's publisher run at the lowest CPU priority,
@@ -245,8 +227,7 @@ QList<pid_t> Filhos(const QByteArray &ANome) {
 TInundacao Inundar(TFormMaquinaCustom &ATela, TCliente &APub, const QString &ADispositivo,
                    std::atomic<long> &ACliente, int ASegundos, int AIntervaloMs, int &ASeq, bool ALonge) {
   const int prioridade = ALonge ? 19 : 0;
-  for (pid_t p : Filhos("mosquitto"))
-    setpriority(PRIO_PROCESS, id_t(p), prioridade);
+  setpriority(PRIO_PROCESS, id_t(TORBTestBroker::Instance().Pid()), prioridade);
   std::atomic<long> referencia{0};
   std::atomic<bool> fim{false};
   // mosquitto_sub counts what the broker delivers to a plain subscriber; it ends by itself
@@ -304,8 +285,7 @@ TInundacao Inundar(TFormMaquinaCustom &ATela, TCliente &APub, const QString &ADi
   contador.join(); // mosquitto_sub stops after its -W seconds
   pclose(sub);
   Esperar(1000); // what is still queued drains before the next measure
-  for (pid_t p : Filhos("mosquitto"))
-    setpriority(PRIO_PROCESS, id_t(p), 0);
+  setpriority(PRIO_PROCESS, id_t(TORBTestBroker::Instance().Pid()), 0); // refused unless root
   return r;
 }
 } // namespace

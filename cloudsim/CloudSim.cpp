@@ -385,8 +385,9 @@ void TCloudSim::HandleGet(const QString &ASerial, const QByteArray &APayload) {
     Key.remove(0, 1);
   if (Key.isEmpty() || Key.contains('|'))
     return;
-  // The alarm block's key is a queue of lines, not a value: nothing to answer.
-  if (Key == M->AlarmQueue)
+  // The alarm block's key is a queue of lines, not a value: nothing to answer, also for the
+  // queue of a layout the machine had before (the GET crossed a layout change).
+  if (M->AlarmQueues.contains(Key) && !M->Keys.contains(Key))
     return;
   // A chart text cannot travel in a DADOS line (one value field): it comes on its own topic.
   if (WholePayloadKey(*M, Key)) {

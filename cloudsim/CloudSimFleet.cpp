@@ -123,6 +123,8 @@ TSimMachine &TSimFleet::Ensure(const QString &ASerial) {
 void TSimFleet::SetLayout(TSimMachine &AMachine, const QString &ALayout) {
   AMachine.Layout = ALayout;
   AMachine.AlarmQueue = CloudSimContent::LayoutAlarmQueue(ALayout);
+  if (!AMachine.AlarmQueue.isEmpty())
+    AMachine.AlarmQueues.insert(AMachine.AlarmQueue);
   AMachine.Keys = CloudSimContent::LayoutKeys(ALayout);
   if (AMachine.Kind == TSimKind::Padrao)
     for (const char *K : {"C1", "D1", "HORIMETRO"})

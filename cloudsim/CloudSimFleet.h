@@ -25,7 +25,10 @@ struct TSimMachine {
   QString ModeloID;   // empty for per-serial and standard machines
   QString Layout;     // the layout this machine shows (its own or its model's)
   QString AlarmQueue; // topic segment of the layout's alarm block, may be empty
-  QStringList Keys;   // data keys of the layout
+  // Every alarm-queue key its layouts have had: a client may still ask for one of an older
+  // layout (its GET crossed a layout change), and a queue never holds a number.
+  QSet<QString> AlarmQueues;
+  QStringList Keys; // data keys of the layout
   QHash<QString, QString> Values;
   quint32 Seed = 0;
   quint64 Tick = 0;

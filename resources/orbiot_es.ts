@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>ORBHistoricoCsv</name>
+    <message>
+        <source>Save as CSV</source>
+        <translation>Guardar como CSV</translation>
+    </message>
+</context>
+<context>
     <name>TFMXHistorico</name>
     <message>
         <source>MM/dd/yy HH:mm:ss</source>
@@ -43,6 +50,17 @@
     <message>
         <source>Insert</source>
         <translation>Insertar</translation>
+    </message>
+</context>
+<context>
+    <name>TFormMaquinaCustom</name>
+    <message>
+        <source>Saved: %1</source>
+        <translation>Guardado: %1</translation>
+    </message>
+    <message>
+        <source>The file could not be saved: %1</source>
+        <translation>No se pudo guardar el archivo: %1</translation>
     </message>
 </context>
 <context>
@@ -241,6 +259,33 @@
     </message>
 </context>
 <context>
+    <name>TORBPainelAlarmes</name>
+    <message>
+        <source>Historic of alarms</source>
+        <translation>Historial de alarmas</translation>
+    </message>
+    <message>
+        <source>ALL</source>
+        <translation>TODOS</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>Alarma</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Mensaje</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>Exportar CSV</translation>
+    </message>
+    <message>
+        <source>Save the listed alarms as a CSV file</source>
+        <translation>Guardar las alarmas listadas en un archivo CSV</translation>
+    </message>
+</context>
+<context>
     <name>TORBPainelGraficos</name>
     <message>
         <source>Last hour</source>
@@ -262,6 +307,21 @@
 <context>
     <name>TORBPainelHistorico</name>
     <message>
+        <source>Data not found</source>
+        <translation>No se encontraron datos</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>Exportar CSV</translation>
+    </message>
+    <message>
+        <source>Save the shown period&apos;s history as a CSV file</source>
+        <translation>Guardar el historial del período mostrado en un archivo CSV</translation>
+    </message>
+</context>
+<context>
+    <name>TORBPainelManutencaoHistorico</name>
+    <message>
         <source>Maintenance history</source>
         <translation>Historial de mantenimiento</translation>
     </message>
@@ -271,6 +331,13 @@
     <message>
         <source>Maintenance schedule</source>
         <translation>Programa de mantenimiento</translation>
+    </message>
+</context>
+<context>
+    <name>TORBProgramaDelegate</name>
+    <message>
+        <source>At %1 Finished</source>
+        <translation>A las %1 Finalizado</translation>
     </message>
 </context>
 </TS>

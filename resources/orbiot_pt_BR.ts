@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR">
 <context>
+    <name>ORBHistoricoCsv</name>
+    <message>
+        <source>Save as CSV</source>
+        <translation>Salvar como CSV</translation>
+    </message>
+</context>
+<context>
     <name>TFMXHistorico</name>
     <message>
         <source>MM/dd/yy HH:mm:ss</source>
@@ -43,6 +50,17 @@
     <message>
         <source>Insert</source>
         <translation>Inserir</translation>
+    </message>
+</context>
+<context>
+    <name>TFormMaquinaCustom</name>
+    <message>
+        <source>Saved: %1</source>
+        <translation>Salvo: %1</translation>
+    </message>
+    <message>
+        <source>The file could not be saved: %1</source>
+        <translation>Não foi possível salvar o arquivo: %1</translation>
     </message>
 </context>
 <context>
@@ -241,6 +259,33 @@
     </message>
 </context>
 <context>
+    <name>TORBPainelAlarmes</name>
+    <message>
+        <source>Historic of alarms</source>
+        <translation>Historico de alarmes</translation>
+    </message>
+    <message>
+        <source>ALL</source>
+        <translation>TODOS</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>Alarme</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Mensagem</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>Exportar CSV</translation>
+    </message>
+    <message>
+        <source>Save the listed alarms as a CSV file</source>
+        <translation>Salvar os alarmes listados em um arquivo CSV</translation>
+    </message>
+</context>
+<context>
     <name>TORBPainelGraficos</name>
     <message>
         <source>Last hour</source>
@@ -262,6 +307,21 @@
 <context>
     <name>TORBPainelHistorico</name>
     <message>
+        <source>Data not found</source>
+        <translation>Nenhum dado encontrado</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>Exportar CSV</translation>
+    </message>
+    <message>
+        <source>Save the shown period&apos;s history as a CSV file</source>
+        <translation>Salvar o histórico do período exibido em um arquivo CSV</translation>
+    </message>
+</context>
+<context>
+    <name>TORBPainelManutencaoHistorico</name>
+    <message>
         <source>Maintenance history</source>
         <translation>Historico de Manutenção</translation>
     </message>
@@ -271,6 +331,13 @@
     <message>
         <source>Maintenance schedule</source>
         <translation>Programação das máquinas</translation>
+    </message>
+</context>
+<context>
+    <name>TORBProgramaDelegate</name>
+    <message>
+        <source>At %1 Finished</source>
+        <translation>Às %1 Finalizado</translation>
     </message>
 </context>
 </TS>

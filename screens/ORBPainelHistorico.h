@@ -1,79 +1,92 @@
 #pragma once
-// The maintenance history panel: one row per history entry of the machine, in the machine's
-// order (newest start first, then entries recorded here), with the history icon, the item's
-// title, the maintainer and the end of the work.
-#include "ORBPainelLista.h"
-#include "UClasseManutencao.h"
+// The history charts of the dashboard's charts tab, inside its chart area (recGraficos):
+// a scroll box (VertScrollBox1) with the spindle-override line or the state bars (Chart1),
+// the state pie (Chart2) and the programs of the last hour (lbPrograms). Each drawing reads
+// the whole reply first and draws only when it reads: a reply that does not parse leaves
+// the previous picture as it was. The screen decides which replies reach it.
+#include "ORBHistoricoResposta.h"
 
-#include <QAbstractListModel>
-#include <QCoreApplication>
-#include <vector>
+#include <QWidget>
 
-class TMaquina;
+class QLabel;
+class QListView;
+class QScrollArea;
+class QToolButton;
+class TChartBar;
+class TChartLine;
+class TChartPizza;
+class TORBProgramaDelegate;
+class TORBProgramasModel;
 
-// One row: a copy of the history entry and its three texts.
-class TFMXHistorico {
-  Q_DECLARE_TR_FUNCTIONS(TFMXHistorico)
-public:
-  TFMXHistorico(); // the texts start as "..."
-  // Sets the entry and the texts: title, maintainer, end date and time ("MM/dd/yy HH:mm:ss";
-  // empty while the work has no end).
-  void SetHistorico(const TManutencaoHistorico &AHistorico);
-  const TManutencaoHistorico &Historico() const { return FHistorico; }
-  const QString &TxtTitulo() const { return FTxtTitulo; }
-  const QString &TxtFuncionario() const { return FTxtFuncionario; }
-  const QString &TxtData() const { return FTxtData; }
-
-private:
-  TManutencaoHistorico FHistorico;
-  QString FTxtTitulo;
-  QString FTxtFuncionario;
-  QString FTxtData;
-};
-
-class TORBModeloHistorico : public QAbstractListModel {
+class TORBPainelHistorico : public QWidget {
   Q_OBJECT
 public:
-  using QAbstractListModel::QAbstractListModel;
-  void Definir(std::vector<TFMXHistorico> ALinhas);
-  const std::vector<TFMXHistorico> &Linhas() const { return FLinhas; }
-  int rowCount(const QModelIndex &AParent = {}) const override;
-  QVariant data(const QModelIndex &AIndex, int ARole) const override;
+  enum class TPeriodo { Hora, Horas24, Dias7, Dias30 };
+  static constexpr int AlturaChart1 = 178;
+  static constexpr int AlturaChart2 = 328;
+  static constexpr int AlturaTitulos = 2 * 37; // recGraficoTitle1 and 2: hidden, their heights count
 
-private:
-  std::vector<TFMXHistorico> FLinhas;
-};
+  explicit TORBPainelHistorico(bool AEscuro, QWidget *AParent = nullptr);
 
-class TORBDelegateHistorico : public TORBDelegatePainel {
-  Q_OBJECT
-public:
-  static constexpr int AlturaLinha = 100;
-  TORBDelegateHistorico(TORBModeloHistorico *AModelo, QObject *AParent);
-  void paint(QPainter *APainter, const QStyleOptionViewItem &AOption,
-             const QModelIndex &AIndex) const override;
+  // A period was chosen: every chart emptied, the heights, shown charts and titles of the
+  // period in the scheme and language in force; AAlturaArea is the chart area's height.
+  void AplicarPeriodo(TPeriodo APeriodo, bool AEscuro, int ALanguageId, int AAlturaArea);
+  TPeriodo Periodo() const { return FPeriodo; }
+  // The two titles of the period in force for the language id (another id leaves them).
+  void Titulos(bool AEscuro, int ALanguageId);
+  void SetEscuro(bool AEscuro);
+  // Every chart and the program list emptied, the "no data" pictures hidden.
+  void Limpar();
+  // A second went by since the request set. ATudo (the loading overlay was still up): every
+  // chart emptied and both "no data" pictures shown; otherwise the pictures only on the
+  // charts that got no answer.
+  void SemResposta(bool ATudo);
 
-private:
-  TORBModeloHistorico *FModelo;
-};
+  // Drawing operations; false when the reply did not read (nothing changed).
+  bool DesenhaPizza(const QString &ADados);
+  bool DesenhaBarras(const QString &ADados, int AAnoAtual);
+  void DesenhaPotenciometro(const QString &ADados);
+  void DesenhaProgramas(const QString &ADados);
 
-class TORBPainelHistorico : public TORBPainelLista {
-  Q_OBJECT
-public:
-  explicit TORBPainelHistorico(QWidget *AParent = nullptr);
+  // The shown period's state shares, state slots and program list as CSV.
+  QByteArray Csv(const QString &APeriodo) const;
+  // Replies drawn since the last Limpar, per chart.
+  struct TRecebidos {
+    int Pizza = 0, Chart1 = 0, Programas = 0;
+  };
+  const TRecebidos &Recebidos() const { return FRecebidos; }
+  // The reply each chart shows now (empty after Limpar): what was drawn, as it came.
+  QString TextoPizza() const { return FTextoPizza; }
+  QString TextoChart1() const { return FTextoChart1; }
+  QString TextoProgramas() const { return FTextoProgramas; }
 
-  // Draws the rows of the machine's history as it is now (no machine: no rows). Redrawing
-  // the same machine keeps the scroll position.
-  void DesenhaHistoricoManutencao(const TMaquina *AMaquina);
-  void DesenhaHistoricoManutencao(const QString &ASerial, const QList<TManutencaoHistorico> &AItens);
-
-  int Linhas() const { return int(FModelo->Linhas().size()); }
-  const TFMXHistorico &Linha(int ALinha) const { return FModelo->Linhas()[size_t(ALinha)]; }
-  QString Serial() const { return FSerial; }
+  // Named parts
+  QScrollArea *VertScrollBox1;
+  QLabel *lblTitleGrafico1;
+  QWidget *Chart1;
+  TChartLine *SerieLinha;
+  TChartBar *SerieBarras; // the state bars (SerieActive, SerieStop, SeriePowerOff)
+  QWidget *Image1;        // "Data not found" of Chart1
+  QWidget *Chart2;
+  QLabel *lblTitleGrafico2;
+  TChartPizza *SeriePizza;
+  QWidget *Image2; // "Data not found" of Chart2
+  QListView *lbPrograms;
+  TORBProgramasModel *Programas;
+  QToolButton *btnExportar; // placed by the screen next to the period buttons
 
 protected:
-  void retranslateUi() override;
+  void changeEvent(QEvent *AEvent) override;
 
 private:
-  TORBModeloHistorico *FModelo;
-  QString FSerial;
+  void Traduzir();
+  void AplicarCores();
+  void AjustarLista();
+  bool FEscuro;
+  TPeriodo FPeriodo = TPeriodo::Hora;
+  TORBProgramaDelegate *FDelegate;
+  bool FRespostaChart1 = false;
+  bool FRespostaChart2 = false;
+  TRecebidos FRecebidos;
+  QString FTextoPizza, FTextoChart1, FTextoProgramas;
 };

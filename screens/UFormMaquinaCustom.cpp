@@ -4,7 +4,9 @@
 #include "ORBErrors.h"
 #include "ORBFMXDialog.h"
 #include "ORBLanguage.h"
+#include "ORBPainelAlarmes.h"
 #include "ORBPainelGraficos.h"
+#include "ORBPainelHistorico.h"
 #include "ORBPainelNavegacao.h"
 #include "ORBPainelQRCode.h"
 #include "ORBPalette.h"
@@ -119,6 +121,7 @@ void TFormMaquinaCustom::retranslateUi() {
     LayNavegacao->recAlarme->Legenda()->setText(QString::fromUtf8(escolha->Alarme));
   }
   Graficos->Traduzir();
+  TraduzirHistorico();
 }
 
 void TFormMaquinaCustom::AplicarCores(bool AEscuro) {
@@ -129,6 +132,8 @@ void TFormMaquinaCustom::AplicarCores(bool AEscuro) {
   modalCarregando->SetCor(ORBCor(TORBCor::Overlay, AEscuro));
   ColorirPaineisManutencao(AEscuro);
   ColorirBotoes();
+  Historico->SetEscuro(AEscuro);
+  PainelAlarmes->SetEscuro(AEscuro);
 }
 
 // Selected and normal fills of the scheme in force, from the section and period fields.
@@ -486,6 +491,7 @@ void TFormMaquinaCustom::Navegar(const QString &ANome) {
       FSecao = TSecao::Alarme;
       ColorirBotoes();
       MostrarTab(tabAlarmes);
+      PainelAlarmes->MarcarTodos();
       SolicitarGraficosTimer();
     } else if (periodos.contains(ANome)) {
       FPeriodo = periodos.value(ANome);
@@ -493,6 +499,7 @@ void TFormMaquinaCustom::Navegar(const QString &ANome) {
       // New reply identifiers: a late answer for the previous machine or period matches none.
       if (DataModulePrincipal)
         DataModulePrincipal->RenovarGuids();
+      AplicarPeriodoHistorico();
       SolicitarGraficos->start();
       Timer1->start();
       SolicitarGraficosTimer();
@@ -534,10 +541,7 @@ void TFormMaquinaCustom::SolicitarGraficosTimer() {
 
 // The overlay shown for the charts gives up after a second without an answer.
 void TFormMaquinaCustom::Timer1Timer() {
-  if (modalCarregando->isVisible())
-    modalCarregando->hide();
-  else
-    Timer1->stop();
+  HistoricoSemResposta();
 }
 
 void TFormMaquinaCustom::AtualizarBotoesNavegacao() {

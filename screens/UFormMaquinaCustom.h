@@ -23,8 +23,10 @@ class TMaquina;
 class TORBDashBoardContainner;
 class TORBDashBoardContainnerClaro;
 class TORBDashBoardContainnerEscuro;
+class TORBPainelAlarmes;
 class TORBPainelGraficos;
 class TORBPainelHistorico;
+class TORBPainelManutencaoHistorico;
 class TORBPainelNavegacao;
 class TORBPainelProgramacao;
 class TORBPainelQRCode;
@@ -61,13 +63,17 @@ public:
   // one build; its error goes to the session log.
   void CarregarEstrutura() override;
   void DoRefresh() override;
-  // History answers: drawn by the history panels once they exist; until then received and
-  // dropped.
-  void DesenhaGraficoHistoricoStatusMaquinaPizza(const QString &) override {}
-  void DesenharGraficoHistoricoStatusMaquinaBarra(const QString &) override {}
-  void DesenhaGraficoHistoricoPotenciometro(const QString &) override {}
-  void DesenhaListaProgramas(const QString &) override {}
-  void ListarHistoricoAlarmes(const QString &) override {}
+  // History answers (UFormMaquinaCustomHistorico.cpp): drawn only while a machine is shown;
+  // a reply that does not read leaves the previous picture.
+  void DesenhaGraficoHistoricoStatusMaquinaPizza(const QString &ADados) override;
+  void DesenharGraficoHistoricoStatusMaquinaBarra(const QString &ADados) override;
+  void DesenhaGraficoHistoricoPotenciometro(const QString &ADados) override;
+  void DesenhaListaProgramas(const QString &ADados) override;
+  // The alarm history: its texts also go to the machine's stored alarms.
+  void ListarHistoricoAlarmes(const QString &ADados) override;
+  // Save dialogs for the shown period's history and for the listed alarms.
+  void ExportarGraficos();
+  void ExportarAlarmes();
 
   // Tabs
   void PrepararInfo();
@@ -117,6 +123,8 @@ public:
   TORBPainelNavegacao *LayNavegacao;
   TORBPainelGraficos *Graficos;
   TORBPainelQRCode *QRCode;
+  TORBPainelHistorico *Historico; // the charts inside Graficos
+  TORBPainelAlarmes *PainelAlarmes;
   TORBRect *modalCarregando;
   QLabel *lblCarregando;
   QTimer *TimerRefresh;      // 500 ms: the header's status
@@ -130,8 +138,8 @@ public:
   void DesenhaAgendaManutencao();
   void DesenhaHistoricoManutencao();
   void DoManutencaoOnClick(int AItemIndex);
-  TORBPainelProgramacao *PainelProgramacao = nullptr; // in tabProgramacao
-  TORBPainelHistorico *PainelHistorico = nullptr;     // in tabHistorico
+  TORBPainelProgramacao *PainelProgramacao = nullptr;       // in tabProgramacao
+  TORBPainelManutencaoHistorico *PainelHistorico = nullptr; // in tabHistorico
 
 protected:
   void retranslateUi() override;
@@ -160,6 +168,11 @@ private:
   void AssinarFila(TMaquina *AMaquina);
   void DesassinarTopicos();
   void MostrarTab(QWidget *ATab);
+  // The history panels (UFormMaquinaCustomHistorico.cpp).
+  void CriarHistorico();
+  void AplicarPeriodoHistorico();
+  void TraduzirHistorico();
+  void HistoricoSemResposta();
 
   TMaquina *FMaquina = nullptr;
   QString FSerial;
@@ -188,4 +201,5 @@ private:
   // alarm-queue topic; unsubscribed on back, on paging and on Parar.
   QString FSerialAssinado;
   QString FFilaAssinada;
+  QString FSerialHistorico; // the machine whose alarm history is listed
 };

@@ -2,7 +2,7 @@
 // history panel in tabHistorico. Kept apart from the rest of the screen: the panels only
 // read the shown machine's lists, which the data module replaces when a reply arrives
 // (it then calls DoRefresh).
-#include "ORBPainelHistorico.h"
+#include "ORBPainelManutencaoHistorico.h"
 #include "ORBPainelProgramacao.h"
 #include "UDM.h"
 #include "UFormMaquinaCustom.h"
@@ -14,7 +14,7 @@
 void TFormMaquinaCustom::CriarPaineisManutencao() {
   PainelProgramacao = new TORBPainelProgramacao(tabProgramacao);
   tabProgramacao->layout()->addWidget(PainelProgramacao);
-  PainelHistorico = new TORBPainelHistorico(tabHistorico);
+  PainelHistorico = new TORBPainelManutencaoHistorico(tabHistorico);
   tabHistorico->layout()->addWidget(PainelHistorico);
   // Queued: the tap's mouse event finishes in the list before the screen changes.
   connect(PainelProgramacao, &TORBPainelProgramacao::ManutencaoClicada, this,

@@ -112,4 +112,5 @@ void TFormMaquinaCustom::CriarComponentes() {
   v->addStretch();
   modalCarregando->hide();
   layPrincipal->installEventFilter(this);
+  CriarHistorico();
 }

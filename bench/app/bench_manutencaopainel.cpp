@@ -4,7 +4,7 @@
 // sends.
 #include "ORBFunctions.h"
 #include "ORBMemTable.h"
-#include "ORBPainelHistorico.h"
+#include "ORBPainelManutencaoHistorico.h"
 #include "ORBPainelProgramacao.h"
 #include "UClasseManutencao.h"
 
@@ -84,7 +84,7 @@ void BM_ConstruirOrdenarDesenhar200(benchmark::State &AState) {
 }
 
 void BM_Historico10(benchmark::State &AState) {
-  TORBPainelHistorico Painel;
+  TORBPainelManutencaoHistorico Painel;
   Painel.resize(420, 650);
   Painel.show();
   QList<TManutencaoHistorico> L;

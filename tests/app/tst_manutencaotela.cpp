@@ -5,7 +5,7 @@
 // rows, icons and taps.
 #include "ORBFMXMainLayout.h"
 #include "ORBLanguage.h"
-#include "ORBPainelHistorico.h"
+#include "ORBPainelManutencaoHistorico.h"
 #include "ORBPainelProgramacao.h"
 #include "ORBPassos.h"
 #include "ORBTestBroker.h"
@@ -465,7 +465,7 @@ private slots:
   }
 
   void historyRows() {
-    TORBPainelHistorico painel;
+    TORBPainelManutencaoHistorico painel;
     painel.resize(400, 500);
     painel.show();
     QList<TManutencaoHistorico> itens{

@@ -5,7 +5,7 @@
 // machine's local history unchanged.
 #include "ORBFMXMainLayout.h"
 #include "ORBLanguage.h"
-#include "ORBPainelHistorico.h"
+#include "ORBPainelManutencaoHistorico.h"
 #include "ORBPainelProgramacao.h"
 #include "ORBPassos.h"
 #include "ORBTestBroker.h"
@@ -238,7 +238,7 @@ private slots:
     // The machine's history tab as the cloud holds it before the job.
     FJanela->IrParaMaquina(Maquina());
     QTest::mouseClick(FJanela->rtgHistorico, Qt::LeftButton);
-    TORBPainelHistorico *painel = Dashboard()->PainelHistorico;
+    TORBPainelManutencaoHistorico *painel = Dashboard()->PainelHistorico;
     QVERIFY(ORBWaitUntil([&] { return painel->Linhas() > 0; }, 15000));
     const int antes = int(Maquina()->ManutHistorico().size());
     QCOMPARE(painel->Linhas(), antes);

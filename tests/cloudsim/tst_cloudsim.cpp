@@ -544,6 +544,35 @@ private slots:
       QVERIFY2(!M.Payload.startsWith(Fila.toUtf8() + '|'), M.Payload.constData());
   }
 
+  // While a machine's layout changes, a GET of the alarm queue of any layout it had is never
+  // answered with a number (the client would show it as an alarm line).
+  void getOfAnEarlierAlarmQueue() {
+    QVERIFY(Restart({"--machines", "1", "--rate", "0", "--seed", "5", "--metadata-every", "0.1", "--serial",
+                     "P1000001"}));
+    const QString Serial = QStringLiteral("P1000001");
+    QVERIFY(FProbe->Subscribe("/IoT/" + Serial + "/LAYOUT"));
+    QVERIFY(FProbe->Subscribe("/IoT/" + Serial + "/DADOS"));
+    QSet<QString> Filas, Pedidas;
+    QElapsedTimer T;
+    T.start();
+    while (T.elapsed() < 6000) {
+      for (const auto &M : FProbe->On("/IoT/" + Serial + "/LAYOUT"))
+        for (const QString &Item : QString::fromUtf8(M.Payload).split('|'))
+          if (Item.section(';', 3, 3) == "6")
+            Filas.insert(Item.section(';', 1, 1));
+      for (const QString &F : std::as_const(Filas)) {
+        QVERIFY(FProbe->Publish("/IoT/" + Serial + "/GET", F.toUtf8()));
+        Pedidas.insert(F);
+      }
+      QTest::qWait(100);
+    }
+    QVERIFY2(Pedidas.size() >= 2, "the layout changed to one with another alarm queue");
+    QVERIFY(FProbe->Publish("/IoT/" + Serial + "/GET", "PECAS")); // answered: the GETs were read
+    QVERIFY(FProbe->WaitFor("/IoT/" + Serial + "/DADOS", 3000, "PECAS|"));
+    for (const auto &M : FProbe->On("/IoT/" + Serial + "/DADOS"))
+      QVERIFY2(!Pedidas.contains(QString::fromUtf8(M.Payload).section('|', 0, 0)), M.Payload.constData());
+  }
+
   // The test-only edge machines carry their layouts as written.
   void edgeLayouts() {
     QVERIFY(Restart({"--machines", "1", "--rate", "0", "--edge-layouts"}));

@@ -104,6 +104,9 @@ TORBTestBroker::TORBTestBroker(TUsuarios AUsuarios, const QString &AExtraConf) {
   AddUser(pw, ORBDeploy::AltUser, ORBDeploy::AltPassword, false);
   QFile conf(FDir->filePath(QStringLiteral("mosquitto.conf")));
   conf.open(QIODevice::WriteOnly);
+  // "user" as the one running the test: mosquitto started as root would otherwise switch to
+  // its own user, and that change of identity would cancel ORBEndWithTheTest.
+  const passwd *eu = getpwuid(geteuid());
   // Subscriptions and unsubscriptions are logged too, into a file the broker writes at once
   // (its standard streams are buffered): tests read which topics a client holds.
   const QString assinaturas = FDir->filePath(QStringLiteral("assinaturas.log"));
@@ -111,9 +114,6 @@ TORBTestBroker::TORBTestBroker(TUsuarios AUsuarios, const QString &AExtraConf) {
     QFile f(assinaturas);
     f.open(QIODevice::WriteOnly);
   }
-  // "user" as the one running the test: mosquitto started as root would otherwise switch to
-  // its own user, and that change of identity would cancel ORBEndWithTheTest.
-  const passwd *eu = getpwuid(geteuid());
   conf.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous false\npassword_file %2\n"
                             "persistence false\nmax_queued_messages 100000\nuser %3\nlog_dest stderr\n"
                             "log_dest file %4\nlog_type error\nlog_type warning\nlog_type notice\n"

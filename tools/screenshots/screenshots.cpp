@@ -6,7 +6,7 @@
 #include "ORBFMXMainLayout.h"
 #include "ORBFMXMaquina.h"
 #include "ORBLanguage.h"
-#include "ORBPainelHistorico.h"
+#include "ORBPainelManutencaoHistorico.h"
 #include "ORBPainelProgramacao.h"
 #include "ORBSettings.h"
 #include "UDM.h"
