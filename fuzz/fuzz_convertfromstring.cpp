@@ -1,11 +1,22 @@
-// Any text into TORBFDTransport::ConvertFromString; the input is also wrapped as a data-set
-// list member so that the inner layers (zlib, binary storage) are reached.
+// Any input into TORBFDTransport::ConvertFromString, in three forms so that every layer is
+// reached: the input as the reply text itself; a data-set list whose table member is the
+// input (a zlib stream); and one whose member is the input compressed (a binary storage).
 #include "ORBBase64.h"
 #include "ORBErrors.h"
 #include "ORBFunctions.h"
+#include "ORBJsonText.h"
 #include "ORBMemTable.h"
+#include "ORBZlib.h"
 
 #include <cstdlib>
+
+namespace {
+QString ListWith(const QByteArray &AMember) {
+  TORBJsonValue List = TORBJsonValue::MakeObject();
+  List.Add(QStringLiteral("qry"), TORBJsonValue::MakeString(TORBBase64::Encode(AMember)));
+  return TORBBase64::Encode(List.ToJson());
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize) {
   const QByteArray Bytes(reinterpret_cast<const char *>(AData), qsizetype(ASize));
@@ -15,14 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize) {
   T.Append();
   T.SetValue(0, 1);
   T.Post();
-  const QString Wrapped = TORBBase64::EncodeText(
-      QStringLiteral("{\"t\":\"%1\"}").arg(TORBBase64::Encode(Bytes)));
-  for (const QString &Text : {QString::fromUtf8(Bytes), Wrapped}) {
+  for (const QString &Text :
+       {QString::fromUtf8(Bytes), ListWith(Bytes), ListWith(TORBZlib::Compress(Bytes))}) {
+    const int Fields = T.FieldCount(), Records = T.RecordCount();
     try {
       TORBFDTransport::ConvertFromString(T, Text);
     } catch (const EORBError &) {
-      if (T.FieldCount() < 1)
-        abort();  // a failed read must leave the table as it was
+      if (T.FieldCount() != Fields || T.RecordCount() != Records)
+        abort(); // a failed read must leave the table as it was
     }
   }
   return 0;

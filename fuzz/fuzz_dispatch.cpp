@@ -1,7 +1,14 @@
 // Fuzz target: the inbound dispatch. Input = topic, a newline, payload. Machines of every
 // layout kind are registered and every screen interface is present, so every branch runs.
+// Names the fuzzer could not guess are written short in the topic: "DEV" for the device
+// topic, "HIST<nn>" for the reply topic of request identifier nn (1..13, the dispatch's
+// routing order). A topic ending in "#<0..3>" picks the screen shown (none, the dashboard of
+// S1, the machine list, the settings); without it the input's size picks one. The remote
+// query "0001" is always pending, with a reply procedure that reads the reply's table.
 #include "ORBErrors.h"
 #include "ORBFakeScreens.h"
+#include "ORBFunctions.h"
+#include "ORBMemTable.h"
 #include "UDM.h"
 
 #include <QCoreApplication>
@@ -16,6 +23,7 @@ struct TEnv {
   QTemporaryDir dir;
   std::unique_ptr<TDataModulePrincipal> dm;
   TFakeScreenHost host;
+  QString historico[14];
   TEnv() {
     dm = std::make_unique<TDataModulePrincipal>(nullptr, dir.filePath("m.xml"));
     dm->TimerConexao->stop();
@@ -27,6 +35,13 @@ struct TEnv {
     }
     dm->FindMachineBySerial("T4")->SetModeloID("M77");
     dm->SetScreenHost(&host);
+    historico[0] = dm->Fdevice_id;
+    const QString ids[] = {dm->GuidStatusHora(),       dm->GuidStatus24Hora(), dm->GuidStatusbar(),
+                           dm->GuidStatus7Dias(),      dm->GuidStatus30Dias(), dm->GuidPotLinha(),
+                           dm->GuidPotBarra(),         dm->GuidProgHora(),     dm->GuidProg24Hora(),
+                           dm->GuidProg7Dias(),        dm->GuidProg30Dias(),   dm->GuidAlarme(),
+                           dm->GuidStatusBarra24Hora()};
+    std::copy(std::begin(ids), std::end(ids), historico + 1);
   }
 };
 } // namespace
@@ -37,15 +52,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize) {
   const qsizetype nl = in.indexOf('\n');
   QString topic = QString::fromUtf8(nl < 0 ? in : in.left(nl));
   const QByteArray payload = nl < 0 ? QByteArray() : in.mid(nl + 1);
-  // Steer part of the inputs onto the device topic and the reply prefix.
-  if (topic.startsWith(QLatin1String("DEV")))
+  TFakeScreenHost::TTela tela = TFakeScreenHost::TTela(ASize % 4);
+  if (topic.size() >= 2 && topic[topic.size() - 2] == QLatin1Char('#') && topic.back() >= QLatin1Char('0') &&
+      topic.back() <= QLatin1Char('3')) {
+    tela = TFakeScreenHost::TTela(topic.back().unicode() - '0');
+    topic.chop(2);
+  }
+  if (topic.startsWith(QLatin1String("DEV"))) {
     topic = QStringLiteral("/IoT/") + env.dm->Fdevice_id + topic.mid(3);
-  env.host.Atual = TFakeScreenHost::TTela(ASize % 4);
+  } else if (topic.startsWith(QLatin1String("HIST"))) {
+    const int n = topic.mid(4, 2).toInt();
+    if (n >= 1 && n <= 13)
+      topic = QStringLiteral("/IoT/") + env.historico[n] + topic.mid(6);
+  }
+  env.host.Atual = tela;
   env.host.Dash.Serial = QStringLiteral("S1");
+  if (!env.dm->QueryPendente(QStringLiteral("0001")))
+    env.dm->QueryArmazenar(QStringLiteral("0001"), [](const QString &, const QString &AP) {
+      TORBMemTable t;
+      TORBFDTransport::ConvertFromString(t, AP);
+    });
   env.dm->MQTTClientPublishReceived(nullptr, 0, payload, topic);
-  // No event loop runs here: write the gathered save now and then, as its timer would.
-  static unsigned n = 0;
-  if (env.dm->TimerSalvar->isActive() && ++n % 64 == 0)
+  // No event loop runs here: write the gathered save at once, as its timer would, so that
+  // the input that asked for it is the one that fails.
+  if (env.dm->TimerSalvar->isActive())
     try {
       env.dm->MaquinaListaSalvar();
     } catch (const EORBError &) {
