@@ -115,7 +115,8 @@ TORBTableData EveryType() {
       {"WNOME", TORBDataType::WideString, 20, 0, 0, QStringLiteral("Peça ✓ 機械"), QStringLiteral("x")},
       {"BYTES", TORBDataType::ByteString, 8, 0, 0, QByteArray("\x00\x01\xfe\xff", 4), QByteArray()},
       {"MEMO", TORBDataType::Memo, 0, 0, 0, QStringLiteral("linha 1\r\nlinha 2"), QString()},
-      {"WMEMO", TORBDataType::WideMemo, 0, 0, 0, QStringLiteral("São Paulo\n✓"), QString()},
+      {"WMEMO", TORBDataType::WideMemo, 0, 0, 0, QStringLiteral("São Paulo\n✓"),
+       QStringLiteral("\t\"quoted\" \\ \b\f \x01")},
       {"BLOB", TORBDataType::Blob, 0, 0, 0, QByteArray("\x89PNG\r\n\x1a\n\x00", 9), QByteArray()},
       {"HBLOB", TORBDataType::HBlob, 0, 0, 0, QByteArray(40, '\x55'), QByteArray("z")},
       {"HMEMO", TORBDataType::HMemo, 0, 0, 0, QStringLiteral("memo"), QString()},
@@ -420,6 +421,8 @@ void SeedsJsonIni() {
     TORBMemoryStream Bytes;
     Bytes.Data = QByteArray("\x00\x01\xfe\xff", 4);
     Ini.AddParam(QStringLiteral("BYTES"), Bytes);
+    // A name with every character the JSON text escapes.
+    Ini.AddParam(QStringLiteral("\"A\\B/C\b\f\n\r\t\x01 é ✓"), QStringLiteral("x"));
     Seed(T, QStringLiteral("ini_every_value_type.json"), Doc(Ini));
   }
   {

@@ -5,6 +5,8 @@
 // routing order). A topic ending in "#<0..3>" picks the screen shown (none, the dashboard of
 // S1, the machine list, the settings); without it the input's size picks one. The remote
 // query "0001" is always pending, with a reply procedure that reads the reply's table.
+// Machine kinds and models are put back before every input, so that what a model or prefix
+// message does depends on that message only, not on the inputs run before it.
 #include "ORBErrors.h"
 #include "ORBFakeScreens.h"
 #include "ORBFunctions.h"
@@ -33,7 +35,6 @@ struct TEnv {
       m->SetAlarmeFila(QStringLiteral("ALARMES"));
       dm->MaquinaAdicionar(m);
     }
-    dm->FindMachineBySerial("T4")->SetModeloID("M77");
     dm->SetScreenHost(&host);
     historico[0] = dm->Fdevice_id;
     const QString ids[] = {dm->GuidStatusHora(),       dm->GuidStatus24Hora(), dm->GuidStatusbar(),
@@ -64,6 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize) {
     const int n = topic.mid(4, 2).toInt();
     if (n >= 1 && n <= 13)
       topic = QStringLiteral("/IoT/") + env.historico[n] + topic.mid(6);
+  }
+  for (const auto &m : env.dm->Maquinas()) {
+    m->SetPrefixoLayout(QString());
+    m->SetModeloID(m->Serial() == QLatin1String("T4") ? QStringLiteral("M77") : QString());
   }
   env.host.Atual = tela;
   env.host.Dash.Serial = QStringLiteral("S1");
