@@ -10,6 +10,7 @@
 #include "ORBErrors.h"
 #include "ORBFakeScreens.h"
 #include "ORBFunctions.h"
+#include "ORBFuzzSupport.h"
 #include "ORBMemTable.h"
 #include "UDM.h"
 
@@ -22,7 +23,7 @@ struct TEnv {
   char arg0[8] = "fuzz";
   char *argv[1] = {arg0};
   QCoreApplication app{argc, argv};
-  QTemporaryDir dir;
+  QTemporaryDir dir{ORBFuzzTempTemplate()};
   std::unique_ptr<TDataModulePrincipal> dm;
   TFakeScreenHost host;
   QString historico[14];

@@ -1,5 +1,6 @@
 // Fuzz target: the local machine file reader, through the data module's own load path.
 #include "ORBErrors.h"
+#include "ORBFuzzSupport.h"
 #include "UDM.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize) {
   static char arg0[] = "fuzz";
   static char *argv[] = {arg0};
   static QCoreApplication app(argc, argv);
-  static QTemporaryDir dir;
+  static QTemporaryDir dir(ORBFuzzTempTemplate());
   const QString arq = dir.filePath(QStringLiteral("mtbMaquinas.xml"));
   {
     QFile f(arq);
