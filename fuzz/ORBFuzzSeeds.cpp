@@ -180,29 +180,90 @@ TORBTableData KeyTable(TORBDataType AType, const char *AName) {
   return T.Data();
 }
 
-// A scheduled-maintenance reply as the SQL responder sends it.
-TORBTableData ManutencaoTable() {
+// The replies of the maintenance selects, with the columns their records read.
+TORBTableData Programada(bool AComTipo = true) {
   TORBMemTable T;
-  T.Name = QStringLiteral("qryManutencao");
-  T.AddField(QStringLiteral("ID"), TORBDataType::AnsiString, 30);
-  T.AddField(QStringLiteral("TSensor_Id"), TORBDataType::AnsiString, 30);
-  T.AddField(QStringLiteral("DESCRICAO"), TORBDataType::WideString, 200);
-  T.AddField(QStringLiteral("DATA"), TORBDataType::DateTime);
-  T.AddField(QStringLiteral("HORAS"), TORBDataType::FmtBCD, 0, 18, 2);
-  T.AddField(QStringLiteral("FOTO"), TORBDataType::Blob);
+  T.Name = QStringLiteral("qryProgramada");
+  T.AddField(QStringLiteral("TSensor_Id"), TORBDataType::WideString, 100);
+  T.AddField(QStringLiteral("TEquipamentoManutencao_Id"), TORBDataType::WideString, 150);
+  T.AddField(QStringLiteral("TEquipamentoManutencao_Descricao"), TORBDataType::WideMemo);
+  T.AddField(QStringLiteral("TEquipamentoManutencao_Titulo"), TORBDataType::WideString, 100);
+  if (AComTipo)
+    T.AddField(QStringLiteral("TEquipamentoManutencao_Tipo"), TORBDataType::WideString, 20);
+  T.AddField(QStringLiteral("TEquipamentoManutencao_Qtde"), TORBDataType::FmtBCD, 0, 10, 2);
+  T.AddField(QStringLiteral("DtAproxProximaManutencao"), TORBDataType::DateTime);
+  T.AddField(QStringLiteral("DtUltimaManutencao"), TORBDataType::Date);
+  T.AddField(QStringLiteral("QtdeMediaDias"), TORBDataType::Int64);
+  T.AddField(QStringLiteral("QtdeMediaHoras"), TORBDataType::Double);
+  T.Open();
+  struct TR {
+    const char *Id, *Titulo, *Tipo, *Qtde;
+    QDate Ultima;
+    QVariant Horas;
+  };
+  const TR Rows[] = {
+      {"7LQ2C9A0XK3M1PZ", "Troca do óleo", "Em dias", "30.00", QDate(2023, 9, 1), 10.5},
+      {"7LQ2C9A0XK3M1Q0", "Lubrificação", "Em horas", "250.00", QDate(2023, 9, 20), 6.0},
+      {"7LQ2C9A0XK3M1Q1", "Correias", "Em horas", "1000.00", QDate(2023, 8, 1), QVariant()},
+      {"7LQ2C9A0XK3M1Q2", "Nunca feita", "Em dias", "-5.00", QDate(), 12.0},
+      {"7LQ2C9A0XK3M1Q3", "Data zero", "Outro", "1.00", QDate(1899, 12, 30), 1e300},
+  };
+  for (const TR &R : Rows) {
+    T.Append();
+    T.SetValue(QStringLiteral("TSensor_Id"), QStringLiteral("S1"));
+    T.SetValue(QStringLiteral("TEquipamentoManutencao_Id"), QLatin1String(R.Id));
+    T.SetValue(QStringLiteral("TEquipamentoManutencao_Descricao"), QStringLiteral("Verificar\r\nanotar"));
+    T.SetValue(QStringLiteral("TEquipamentoManutencao_Titulo"), QString::fromUtf8(R.Titulo));
+    if (AComTipo)
+      T.SetValue(QStringLiteral("TEquipamentoManutencao_Tipo"), QLatin1String(R.Tipo));
+    T.SetValue(QStringLiteral("TEquipamentoManutencao_Qtde"), QLatin1String(R.Qtde));
+    if (R.Ultima.isValid())
+      T.SetValue(QStringLiteral("DtUltimaManutencao"), R.Ultima);
+    T.SetValue(QStringLiteral("QtdeMediaDias"), 22);
+    if (R.Horas.isValid())
+      T.SetValue(QStringLiteral("QtdeMediaHoras"), R.Horas);
+    T.Post();
+  }
+  return T.Data();
+}
+
+TORBTableData Historico() {
+  TORBMemTable T;
+  T.Name = QStringLiteral("qryHistorico");
+  T.AddField(QStringLiteral("TManutencaoHist_Id"), TORBDataType::WideString, 150);
+  T.AddField(QStringLiteral("TEquipamentoManutencao_Id"), TORBDataType::WideString, 150);
+  T.AddField(QStringLiteral("TEquipamentoManutencao_Titulo"), TORBDataType::WideString, 100);
+  T.AddField(QStringLiteral("TFuncionario_Nome"), TORBDataType::WideString, 100);
+  T.AddField(QStringLiteral("TFuncionario_Apelido"), TORBDataType::WideString, 50);
+  T.AddField(QStringLiteral("TManutencaoHist_DataIni"), TORBDataType::DateTime);
+  T.AddField(QStringLiteral("TManutencaoHist_DataFim"), TORBDataType::Date);
+  T.Open();
+  for (int I = 0; I < 2; ++I) {
+    T.Append();
+    T.SetValue(0, QStringLiteral("230928140507123ABCDEFGH1234567%1").arg(I));
+    T.SetValue(1, QStringLiteral("7LQ2C9A0XK3M1PZ"));
+    T.SetValue(2, QStringLiteral("Troca do óleo"));
+    T.SetValue(3, QStringLiteral("João da Silva"));
+    if (I == 0)
+      T.SetValue(4, QStringLiteral("Jão"));
+    T.SetValue(5, QDateTime(QDate(2023, 9, 28), QTime(8, 30), Qt::UTC));
+    T.SetValue(6, QDate(2023, 9, 28 - I));
+    T.Post();
+  }
+  return T.Data();
+}
+
+TORBTableData Manutentores() {
+  TORBMemTable T;
+  T.Name = QStringLiteral("qryManutentores");
+  for (const char *N :
+       {"TFuncionario_Id", "TFuncionario_Nome", "TFuncionario_Apelido", "TFuncionario_Identificacao"})
+    T.AddField(QLatin1String(N), TORBDataType::WideString, 100);
   T.Open();
   T.Append();
-  T.SetValue(0, QStringLiteral("7LQ2C9A0XK3M1PZ"));
-  T.SetValue(1, QStringLiteral("S1"));
-  T.SetValue(2, QStringLiteral("Troca do óleo do cabeçote"));
-  T.SetValue(3, QDateTime(QDate(2023, 9, 28), QTime(8, 30), Qt::UTC));
-  T.SetValue(4, QStringLiteral("250.00"));
-  T.SetValue(5, Png(Foto(3, 2, qRgb(200, 40, 40))));
-  T.Post();
-  T.Append();
-  T.SetValue(0, QStringLiteral("7LQ2C9A0XK3M1Q0"));
-  T.SetValue(1, QStringLiteral("S1"));
-  T.SetValue(2, QStringLiteral("Lubrificação"));
+  T.SetValue(0, QStringLiteral("F1"));
+  T.SetValue(1, QStringLiteral("Maria Souza"));
+  T.SetValue(3, QStringLiteral("123.456.789-00"));
   T.Post();
   return T.Data();
 }
@@ -259,7 +320,7 @@ QByteArray SavedMachineFile(const QString &ADir, bool AWithDefault) {
     m->SetInfoVersao(QStringLiteral("1"));
     m->SetEstrutura(QString::fromUtf8(M.Layout));
     if (M.Cor)
-      m->Foto() = Foto(4, 3, M.Cor);
+      m->SetFoto(Foto(4, 3, M.Cor));
     Dm.MaquinaAdicionar(m);
   }
   return ReadFile(Path);
@@ -295,7 +356,7 @@ void SeedsTables(const QString &AFixtures, const QByteArray &AMachineFile) {
          ReadFile(AFixtures + QStringLiteral("/%1.adbs").arg(QLatin1String(F))));
   Seed(Bin, QStringLiteral("every_type_and_row_state.adbs"), Binary(Every));
   Seed(Bin, QStringLiteral("reply_key_int32.adbs"), Binary(KeyTable(TORBDataType::Int32, "K")));
-  Seed(Bin, QStringLiteral("reply_maintenance.adbs"), Binary(ManutencaoTable()));
+  Seed(Bin, QStringLiteral("reply_schedule.adbs"), Binary(Programada()));
   Seed(Bin, QStringLiteral("machine_file.adbs"), AMachineFile);
   TORBMemTable Empty;
   MachineColumns(Empty);
@@ -307,7 +368,7 @@ void SeedsTables(const QString &AFixtures, const QByteArray &AMachineFile) {
     Seed(Js, QStringLiteral("fixture_%1.json").arg(QLatin1String(F)),
          ReadFile(AFixtures + QStringLiteral("/%1.json").arg(QLatin1String(F))));
   Seed(Js, QStringLiteral("every_type_and_row_state.json"), Json(Every));
-  Seed(Js, QStringLiteral("reply_maintenance.json"), Json(ManutencaoTable()));
+  Seed(Js, QStringLiteral("reply_schedule.json"), Json(Programada()));
   Seed(Js, QStringLiteral("columns_no_rows.json"), Empty.SaveToJson());
 
   // The transport target reads its input as a reply text, as the zlib stream of a list
@@ -318,8 +379,8 @@ void SeedsTables(const QString &AFixtures, const QByteArray &AMachineFile) {
   Seed(Tr, QStringLiteral("list_same_columns.txt"), ListText({{Same.Name, Member(Binary(Same))}}));
   Seed(Tr, QStringLiteral("list_other_columns.txt"), ListText({{Other.Name, Member(Binary(Other))}}));
   Seed(Tr, QStringLiteral("list_every_type.txt"), ListText({{QString(), Member(Binary(Every))}}));
-  Seed(Tr, QStringLiteral("list_maintenance.txt"),
-       ListText({{QStringLiteral("qryManutencao"), Member(Binary(ManutencaoTable()))}}));
+  Seed(Tr, QStringLiteral("list_history.txt"),
+       ListText({{QStringLiteral("qryHistorico"), Member(Binary(Historico()))}}));
   Seed(Tr, QStringLiteral("list_fixture_nulls_late.txt"),
        ListText({{QStringLiteral("T1"), Member(ReadFile(AFixtures + QStringLiteral("/nulls_late.adbs")))}}));
   Seed(Tr, QStringLiteral("list_number_member_first.txt"),
@@ -482,7 +543,7 @@ void Msg(const QString &AName, const QString &ATopic, TTela ATela, const QString
   Msg(AName, ATopic, ATela, APayload.toUtf8());
 }
 
-void SeedsDispatch(const QByteArray &AListText) {
+void SeedsDispatch() {
   const QString Layout = QString::fromUtf8(LayoutPadraoEmbutido);
   const QString RichLayout = QStringLiteral(
       "Potenciômetros;_FEED;Avanço;1;%|Potenciômetros;_SPINDLE;Spindle;2;%|Produção;PECAS;Peças;5;|"
@@ -574,15 +635,20 @@ void SeedsDispatch(const QByteArray &AListText) {
   Msg(QStringLiteral("model_photo"), QStringLiteral("/MODELO/M77/FOTO"), Lista, PhotoB64);
   Msg(QStringLiteral("model_unknown"), QStringLiteral("/MODELO/XX/LAYOUT"), Lista, Layout);
 
-  // Remote-query replies: "0001" is pending in the fuzz target, "9999" is not.
-  Msg(QStringLiteral("reply_table"), ORBTopicos::QueryPrefixo + QStringLiteral("0001/retorno"), Nenhuma,
-      AListText);
-  Msg(QStringLiteral("reply_error"), ORBTopicos::QueryPrefixo + QStringLiteral("0001/retorno"), Nenhuma,
+  // Remote-query replies: "0001", "0002" and "0003" are pending in the fuzz target (the
+  // maintenance schedule, history and maintainers), "9999" is not.
+  const auto Reply = [](const char *AId) {
+    return ORBTopicos::QueryPrefixo + QLatin1String(AId) + QStringLiteral("/retorno");
+  };
+  const auto Texto = [](const TORBTableData &AT) { return ListText({{AT.Name, Member(Binary(AT))}}); };
+  Msg(QStringLiteral("reply_schedule"), Reply("0001"), Dashboard, Texto(Programada()));
+  Msg(QStringLiteral("reply_schedule_without_kind"), Reply("0001"), Nenhuma, Texto(Programada(false)));
+  Msg(QStringLiteral("reply_history"), Reply("0002"), Nenhuma, Texto(Historico()));
+  Msg(QStringLiteral("reply_maintainers"), Reply("0003"), Nenhuma, Texto(Manutentores()));
+  Msg(QStringLiteral("reply_error"), Reply("0001"), Nenhuma,
       QStringLiteral("[FireDAC][Phys][MySQL] You have an error in your SQL syntax"));
-  Msg(QStringLiteral("reply_malformed"), ORBTopicos::QueryPrefixo + QStringLiteral("0001/retorno"), Nenhuma,
-      QStringLiteral("eyJ4Ijox"));
-  Msg(QStringLiteral("reply_not_pending"), ORBTopicos::QueryPrefixo + QStringLiteral("9999/retorno"), Nenhuma,
-      AListText);
+  Msg(QStringLiteral("reply_malformed"), Reply("0002"), Nenhuma, QStringLiteral("eyJ4Ijox"));
+  Msg(QStringLiteral("reply_not_pending"), Reply("9999"), Nenhuma, Texto(Manutentores()));
 
   // Payloads that are not UTF-8 are dropped whole.
   Msg(QStringLiteral("payload_not_utf8"), QStringLiteral("/IoT/S1/DADOS"), Lista,
@@ -606,8 +672,7 @@ int main(int argc, char **argv) {
   SeedsTables(Fixtures, Saved);
   SeedsMachineFile(Tmp.path(), Saved);
   SeedsJsonIni();
-  const TORBTableData Reply = ManutencaoTable();
-  SeedsDispatch(ListText({{Reply.Name, Member(Binary(Reply))}}));
+  SeedsDispatch();
   std::printf("%d seeds written under %s\n", GWritten, argv[1]);
   return 0;
 }

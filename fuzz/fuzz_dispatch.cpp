@@ -4,7 +4,9 @@
 // topic, "HIST<nn>" for the reply topic of request identifier nn (1..13, the dispatch's
 // routing order). A topic ending in "#<0..3>" picks the screen shown (none, the dashboard of
 // S1, the machine list, the settings); without it the input's size picks one. The remote
-// query "0001" is always pending, with a reply procedure that reads the reply's table.
+// queries "0001", "0002" and "0003" are always pending, with reply procedures that read the
+// table into maintenance records as the data module's selects do (schedule, history,
+// maintainers).
 // Machine kinds and models are put back before every input, so that what a model or prefix
 // message does depends on that message only, not on the inputs run before it.
 #include "ORBErrors.h"
@@ -16,8 +18,19 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <type_traits>
 
 namespace {
+template <typename T> void Registros(const QString &APayload) {
+  TORBMemTable t;
+  TORBFDTransport::ConvertFromString(t, APayload);
+  QList<T> l;
+  for (bool ok = t.First(); ok; ok = t.Next())
+    l.append(T::CreateFromDataSet(&t));
+  if constexpr (std::is_same_v<T, TManutencaoProgramada>)
+    TManutencaoProgramada::Ordenar(l);
+}
+
 struct TEnv {
   int argc = 1;
   char arg0[8] = "fuzz";
@@ -44,6 +57,17 @@ struct TEnv {
                            dm->GuidProg7Dias(),        dm->GuidProg30Dias(),   dm->GuidAlarme(),
                            dm->GuidStatusBarra24Hora()};
     std::copy(std::begin(ids), std::end(ids), historico + 1);
+  }
+  void Pendentes() {
+    const TQueryReplyProc procs[] = {
+        [](const QString &, const QString &AP) { Registros<TManutencaoProgramada>(AP); },
+        [](const QString &, const QString &AP) { Registros<TManutencaoHistorico>(AP); },
+        [](const QString &, const QString &AP) { Registros<TMaquinaManutentor>(AP); }};
+    for (int i = 0; i < 3; ++i) {
+      const QString id = QStringLiteral("000%1").arg(i + 1);
+      if (!dm->QueryPendente(id))
+        dm->QueryArmazenar(id, procs[i]);
+    }
   }
 };
 } // namespace
@@ -73,11 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize) {
   }
   env.host.Atual = tela;
   env.host.Dash.Serial = QStringLiteral("S1");
-  if (!env.dm->QueryPendente(QStringLiteral("0001")))
-    env.dm->QueryArmazenar(QStringLiteral("0001"), [](const QString &, const QString &AP) {
-      TORBMemTable t;
-      TORBFDTransport::ConvertFromString(t, AP);
-    });
+  env.Pendentes();
   env.dm->MQTTClientPublishReceived(nullptr, 0, payload, topic);
   // No event loop runs here: write the gathered save at once, as its timer would, so that
   // the input that asked for it is the one that fails.

@@ -51,7 +51,7 @@ status=0
 for t in "${TARGETS[@]}"; do
   exe=$BUILD/fuzz/$t
   if [ ! -x "$exe" ]; then
-    printf '%-26s not built (is it added with orb_add_fuzz_target?)\n' "$t"
+    printf '%-26s not built (see the configure output of %s)\n' "$t" "$BUILD"
     status=1
     continue
   fi
