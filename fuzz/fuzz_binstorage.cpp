@@ -12,8 +12,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize) {
   } catch (const EORBError &) {
     return 0;
   }
+  QByteArray Saved;
+  try {
+    Saved = T.SaveToBinary(); // what we read, we must be able to write ...
+  } catch (const EORBError &) {
+    if (T.FieldCount() <= 254)
+      abort(); // ... unless it has more columns than the format can carry
+    return 0;
+  }
   TORBMemTable Again;
-  Again.LoadFromBinary(T.SaveToBinary());  // what we read, we must be able to write
+  Again.LoadFromBinary(Saved);
   if (Again.RecordCount() != T.RecordCount() || Again.FieldCount() != T.FieldCount())
     abort();
   // Every row read can be edited in every column: no row is shorter than the table.

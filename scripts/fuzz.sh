@@ -3,7 +3,8 @@
 # target in turn for the given time, from its seeds (fuzz/corpus/<target>/) and dictionary
 # (fuzz/<target>.dict). Prints per target: runs, coverage edges, features, corpus size and
 # crashes. New inputs go to build-fuzz/runs/<target>/corpus (fresh each run, the seeds are
-# never written); a crashing input is kept in build-fuzz/runs/<target>/ and the run exits 1.
+# never written); crashing, leaking and too slow inputs are kept in build-fuzz/crashes/<target>/
+# (never wiped) and make the run exit 1.
 #
 #   scripts/fuzz.sh [seconds] [target...]     default: 60 s each, every target
 #
@@ -56,9 +57,11 @@ for t in "${TARGETS[@]}"; do
     continue
   fi
   run=$BUILD/runs/$t
+  found=$BUILD/crashes/$t
   rm -rf "$run"
-  mkdir -p "$run/corpus"
-  args=(-max_total_time="$SECONDS_EACH" -print_final_stats=1 -timeout=10 -artifact_prefix="$run/")
+  mkdir -p "$run/corpus" "$found"
+  touch "$run/started"
+  args=(-max_total_time="$SECONDS_EACH" -print_final_stats=1 -timeout=10 -artifact_prefix="$found/")
   dirs=("$run/corpus")
   if [ "${ORB_FUZZ_SEEDS:-1}" != 0 ]; then
     [ -f "$REPO/fuzz/$t.dict" ] && args+=(-dict="$REPO/fuzz/$t.dict")
@@ -69,15 +72,15 @@ for t in "${TARGETS[@]}"; do
   last=$(grep -E '^#[0-9]+' "$run/log" | grep ' cov: ' | tail -1 || true)
   runs=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\)/\1/p' "$run/log")
   corpus=$(sed -n 's/.* corp: \([0-9]*\/[0-9]*[a-zA-Z]*\).*/\1/p' <<<"$last")
-  crashes=$(find "$run" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
-    -o -name 'oom-*' \) | sort)
+  crashes=$(find "$found" -maxdepth 1 -type f -newer "$run/started" | sort)
   printf '%-26s %10s %8s %9s %8s %s\n' "$t" "${runs:-?}" "$(field cov "$last")" "$(field ft "$last")" \
     "${corpus:-?}" "$(if [ -n "$crashes" ]; then echo "$crashes" | wc -l; else echo 0; fi)"
   if [ -n "$crashes" ]; then
     status=1
     echo "$crashes" | sed 's/^/    /'
     grep -m1 -E 'ERROR: |runtime error|Assertion|deadly signal' "$run/log" | sed 's/^/    /' || true
-    echo "    log: $run/log"
+    cp "$run/log" "$(head -1 <<<"$crashes").log"
+    echo "    log: $(head -1 <<<"$crashes").log"
   fi
 done
 exit $status
