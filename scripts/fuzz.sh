@@ -42,6 +42,9 @@ nice cmake --build "$BUILD" -j"$(nproc)" --target fuzz_targets
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# With leak checks on: fontconfig keeps its caches for the whole process (dashboard targets).
+printf 'leak:libfontconfig\n' >"$BUILD/lsan.supp"
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$BUILD/lsan.supp}
 
 field() { # the number after "<name>: " on a libFuzzer status line
   sed -n "s/.* $1: \([0-9]*\).*/\1/p" <<<"$2"
