@@ -2,7 +2,8 @@
 # Builds the fuzz build (clang, libFuzzer, ASan + UBSan) into build-fuzz/ and runs every fuzz
 # target in turn for the given time, from its seeds (fuzz/corpus/<target>/) and dictionary
 # (fuzz/<target>.dict). Prints per target: runs, coverage edges, features, corpus size and
-# crashes. New inputs go to build-fuzz/runs/<target>/corpus (fresh each run, the seeds are
+# crashes, with the edges the seeds alone reach (libFuzzer's INITED line) beside the edges
+# at the end. New inputs go to build-fuzz/runs/<target>/corpus (fresh each run, the seeds are
 # never written); crashing, leaking and too slow inputs are kept in build-fuzz/crashes/<target>/
 # (never wiped) and make the run exit 1.
 #
@@ -50,7 +51,7 @@ field() { # the number after "<name>: " on a libFuzzer status line
   sed -n "s/.* $1: \([0-9]*\).*/\1/p" <<<"$2"
 }
 
-printf '%-26s %10s %8s %9s %8s %s\n' target runs edges features corpus crashes
+printf '%-26s %10s %17s %9s %8s %s\n' target runs 'edges seeds->end' features corpus crashes
 status=0
 for t in "${TARGETS[@]}"; do
   exe=$BUILD/fuzz/$t
@@ -72,11 +73,13 @@ for t in "${TARGETS[@]}"; do
   fi
   # shellcheck disable=SC2086
   (cd "$run" && nice "$exe" "${args[@]}" ${ORB_FUZZ_ARGS:-} "${dirs[@]}" >"$run/log" 2>&1) || true
+  inited=$(grep -E '^#[0-9]+[[:space:]]+INITED' "$run/log" | head -1 || true)
   last=$(grep -E '^#[0-9]+' "$run/log" | grep ' cov: ' | tail -1 || true)
   runs=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\)/\1/p' "$run/log")
   corpus=$(sed -n 's/.* corp: \([0-9]*\/[0-9]*[a-zA-Z]*\).*/\1/p' <<<"$last")
   crashes=$(find "$found" -maxdepth 1 -type f -newer "$run/started" | sort)
-  printf '%-26s %10s %8s %9s %8s %s\n' "$t" "${runs:-?}" "$(field cov "$last")" "$(field ft "$last")" \
+  printf '%-26s %10s %17s %9s %8s %s\n' "$t" "${runs:-?}" "$(field cov "$inited")->$(field cov "$last")" \
+    "$(field ft "$last")" \
     "${corpus:-?}" "$(if [ -n "$crashes" ]; then echo "$crashes" | wc -l; else echo 0; fi)"
   if [ -n "$crashes" ]; then
     status=1
