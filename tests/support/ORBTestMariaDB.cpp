@@ -107,12 +107,16 @@ bool TORBTestMariaDB::Exec(const QString &ASql, QString *AOutput) {
 
 bool TORBTestMariaDB::Start() {
   const QString Data = FDir->filePath(QStringLiteral("data"));
+  // Temporary tables go to a folder of this instance: the shared /tmp is swept by others.
+  const QString Tmp = FDir->filePath(QStringLiteral("tmp"));
   QDir().mkpath(Data);
+  QDir().mkpath(Tmp);
   QProcess Install;
   Install.setProcessChannelMode(QProcess::MergedChannels);
   Install.start(QStringLiteral("mariadb-install-db"),
                 {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + Data,
-                 QStringLiteral("--user=") + CurrentUser(), QStringLiteral("--skip-test-db"),
+                 QStringLiteral("--tmpdir=") + Tmp, QStringLiteral("--user=") + CurrentUser(),
+                 QStringLiteral("--skip-test-db"),
                  QStringLiteral("--auth-root-authentication-method=socket")});
   if (!Install.waitForFinished(120000) || Install.exitCode() != 0) {
     FError = QStringLiteral("mariadb-install-db failed: ") + QString::fromUtf8(Install.readAll());
@@ -124,9 +128,9 @@ bool TORBTestMariaDB::Start() {
   ORBEndWithTheTest(*FProc);
   FProc->start(QStringLiteral("mariadbd"),
                {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + Data,
-                QStringLiteral("--port=%1").arg(FPort), QStringLiteral("--bind-address=127.0.0.1"),
-                QStringLiteral("--socket=") + Socket(), QStringLiteral("--skip-name-resolve"),
-                QStringLiteral("--user=") + CurrentUser(),
+                QStringLiteral("--tmpdir=") + Tmp, QStringLiteral("--port=%1").arg(FPort),
+                QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--socket=") + Socket(),
+                QStringLiteral("--skip-name-resolve"), QStringLiteral("--user=") + CurrentUser(),
                 QStringLiteral("--pid-file=") + FDir->filePath(QStringLiteral("db.pid")),
                 QStringLiteral("--character-set-server=utf8mb4"),
                 QStringLiteral("--collation-server=utf8mb4_general_ci"),
