@@ -65,7 +65,6 @@ void TORBDashBoardContainner::DefinirEstrutura(const QString &AEstrutura) {
   Passo("DefinirEstrutura 2: ", [&] {
     FControles.clear();
     FGrupos.clear();
-    FLastTop = 0;
   });
   Passo("DefinirEstrutura 1: ", [&] {
     delete FContainner->takeWidget(); // every widget of the previous layout goes with it
@@ -169,7 +168,6 @@ template <class T> T *TORBDashBoardContainner::NovoGrupo(const QString &ANome, c
   FGrupos.insert(ANome, g);
   g->SetTitulo(ATitulo);
   FPilha->insertWidget(FPilha->count() - 1, g); // above the closing stretch
-  FLastTop += float(g->height() + KEspaco);
   return g;
 }
 

@@ -106,7 +106,6 @@ private:
   QWidget *FConteudo = nullptr;
   QVBoxLayout *FPilha = nullptr;
   QVBoxLayout *FLayout;
-  float FLastTop = 0;
   // The current values and dial groups of the build.
   QString FNomeValores, FNomePotenciometro;
   TGrupoValoresDesenho *FGrupoValores = nullptr;

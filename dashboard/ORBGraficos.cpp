@@ -43,8 +43,11 @@ void TGraficoBaseDesenho::SetSubTitulo(const QString &AValue) {
   update();
 }
 
+bool TGraficoBaseDesenho::ShowLegend() const {
+  return FChart && FChart->ShowLegend();
+}
+
 void TGraficoBaseDesenho::SetShowLegend(bool AValue) {
-  FShowLegend = AValue;
   FChart->SetShowLegend(AValue);
 }
 

@@ -19,7 +19,7 @@ public:
 
   const QString &SubTitulo() const { return FSubTitulo; }
   void SetSubTitulo(const QString &AValue);
-  bool ShowLegend() const { return FShowLegend; }
+  bool ShowLegend() const;
   void SetShowLegend(bool AValue);
   TChartBase *Chart() const { return FChart; }
 
@@ -33,7 +33,6 @@ protected:
 private:
   TChartBase *FChart = nullptr;
   QString FSubTitulo;
-  bool FShowLegend = false;
 };
 
 class TGraficoPizzaDesenho : public TGraficoBaseDesenho {

@@ -169,12 +169,10 @@ void THeader::RegistrarComponentes() {
 }
 
 void THeader::SetNome(const QString &AValue) {
-  FNome = AValue;
   FTxtNome->SetValue(AValue);
 }
 
 void THeader::SetModelo(const QString &AValue) {
-  FModelo = AValue;
   FTxtModelo->SetValue(AValue);
 }
 

@@ -58,9 +58,9 @@ public:
 
   THeader(TORBDashBoardContainner *AOwner, bool AEscuro);
 
-  const QString &Nome() const { return FNome; }
+  const QString &Nome() const { return FTxtNome->Value(); }
   void SetNome(const QString &AValue);
-  const QString &Modelo() const { return FModelo; }
+  const QString &Modelo() const { return FTxtModelo->Value(); }
   void SetModelo(const QString &AValue);
   TStatus Status() const { return FStatus; }
   void SetStatus(TStatus AValue);
@@ -96,6 +96,5 @@ private:
   TRecLight *FRecVerde, *FRecAmarelo, *FRecVermelho;
   TTextInternal *FTxtNome, *FTxtModelo, *FTxtStatus;
   bool FMensagem = false;
-  QString FNome, FModelo;
   TStatus FStatus = TStatus::Offline;
 };

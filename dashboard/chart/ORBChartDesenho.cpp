@@ -1,4 +1,5 @@
 #include "ORBChartDesenho.h"
+#include "ORBDesenho.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -8,10 +9,7 @@
 namespace ORBChartDesenho {
 
 QFont Fonte(qreal APixels, bool ANegrito) {
-  QFont f(QStringLiteral("Roboto"));
-  f.setPixelSize(qMax(1, qRound(APixels)));
-  f.setBold(ANegrito);
-  return f;
+  return ORBFonteDesenho(qRound(APixels), ANegrito);
 }
 
 QString SubTituloPeriodo(const QDateTime &AIni, const QDateTime &AFim) {

@@ -181,8 +181,10 @@ void TstDashContainer::ChavesDoHeaderSempre() {
   QVERIFY(!c.SetValue("C1", "5"));
   QVERIFY(c.SetValue("NOME", "Lathe"));
   QCOMPARE(c.Header()->TxtNome()->Value(), QString("Lathe"));
+  QCOMPARE(c.Header()->Nome(), QString("Lathe")); // the header tells what it shows
   QVERIFY(c.SetValue("MODELO", "TX"));
   QCOMPARE(c.Header()->TxtModelo()->Value(), QString("TX"));
+  QCOMPARE(c.Header()->Modelo(), QString("TX"));
   QVERIFY(c.SetValue("H1", "0"));
   QCOMPARE(c.Header()->TxtStatus()->Value(), QString("STOPPED"));
   QVERIFY(c.SetValue("FOTO", "not json"));
