@@ -160,7 +160,9 @@ void TFormMaquinaCustom::LayoutEscuro() {
 void TFormMaquinaCustom::AplicarEsquema(bool AEscuro) {
   Protegido("AplicarEsquema", [&] {
     AplicarCores(AEscuro);
-    if (Maquina())
+    // The settings screen re-applies the scheme it already has (on opening, on a language
+    // tap): only a real change rebuilds the dashboard it keeps.
+    if (Maquina() && !(FConstruido && FConstruido->Escuro == AEscuro))
       PrepararInfo(true);
   });
 }
@@ -257,7 +259,6 @@ void TFormMaquinaCustom::PrepararInfo() {
 // with the other requests of this moment (AAgora false).
 void TFormMaquinaCustom::PrepararInfo(bool AAgora) {
   TMaquina *m = Maquina();
-  AplicarCores(Escuro());
   if (!m)
     return;
   TORBDashBoardContainner *c = Escuro()

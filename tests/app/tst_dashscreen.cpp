@@ -482,6 +482,12 @@ private slots:
     // Live values go to the dark container only.
     QVERIFY(Mostra("MDS0001", "PPD", "777"));
     QVERIFY(Dash()->ORBDashBoardContainnerClaro1->Controles().value("PPD").isEmpty());
+    // The settings screen applies the scheme it already has (on opening, on a language tap):
+    // the dashboard is not built again.
+    const int antes = Dash()->Construcoes();
+    Dash()->AplicarEsquema(true);
+    QTest::qWait(150); // longer than the gathering of build requests
+    QCOMPARE(Dash()->Construcoes(), antes);
   }
 
   // Opening a machine sends the last hour's request set; a period or the alarm section sends
