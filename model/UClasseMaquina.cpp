@@ -222,5 +222,4 @@ void TMaquina::AlarmesHistoricoAdicionar(const QStringList &ATextos) {
 void TMaquina::LimitarAlarmes() {
   if (FAlarmes.size() > MaxAlarmes)
     FAlarmes.remove(0, FAlarmes.size() - MaxAlarmes);
-  FAlarmes.squeeze();
 }
