@@ -236,23 +236,26 @@ QByteArray TCloudSimHistory::Quote(const QString &AText) const {
 }
 
 void TCloudSimHistory::AddState(const QString &ASerial, qint64 ATs, int AState) {
-  FStates << '(' + Quote(ASerial) + ',' + QByteArray::number(ATs) + ',' + QByteArray::number(AState) + ')';
+  FStates << '(' + Quote(ASerial.left(100)) + ',' + QByteArray::number(ATs) + ',' +
+                 QByteArray::number(AState) + ')';
 }
 
 void TCloudSimHistory::AddAlarm(const QString &ASerial, qint64 ATs, const QString &AText, const char *AKind) {
-  FAlarms << '(' + Quote(ASerial) + ',' + QByteArray::number(ATs) + ',' + Quote(AText.left(200)) + ",'" +
-                 AKind + "')";
+  FAlarms << '(' + Quote(ASerial.left(100)) + ',' + QByteArray::number(ATs) + ',' + Quote(AText.left(200)) +
+                 ",'" + AKind + "')";
 }
 
 void TCloudSimHistory::AddOverride(const QString &ASerial, qint64 ATs, double AValue) {
-  FOverrides << '(' + Quote(ASerial) + ',' + QByteArray::number(ATs) + ',' + QByteArray::number(AValue) + ')';
+  FOverrides << '(' + Quote(ASerial.left(100)) + ',' + QByteArray::number(ATs) + ',' +
+                    QByteArray::number(AValue) + ')';
 }
 
 void TCloudSimHistory::AddProgram(const QString &ASerial, qint64 ATs, const QString &AName,
                                   const double AShares[3]) {
-  FPrograms << '(' + Quote(ASerial) + ',' + QByteArray::number(ATs) + ',' + Quote(AName.left(100)) + ',' +
-                   QByteArray::number(AShares[2], 'f', 1) + ',' + QByteArray::number(AShares[1], 'f', 1) +
-                   ',' + QByteArray::number(AShares[0], 'f', 1) + ')';
+  FPrograms << '(' + Quote(ASerial.left(100)) + ',' + QByteArray::number(ATs) + ',' + Quote(AName.left(100)) +
+                   ',' + QByteArray::number(AShares[2], 'f', 1) + ',' +
+                   QByteArray::number(AShares[1], 'f', 1) + ',' + QByteArray::number(AShares[0], 'f', 1) +
+                   ')';
 }
 
 TCloudSimHistory::TLive &TCloudSimHistory::Live(const TSimMachine &AMachine, int AState) {
@@ -343,12 +346,23 @@ bool TCloudSimHistory::Flush(QString &AError) {
         Sql += (J ? "," : "") + T.Rows->at(I + J);
       Ok = Exec(Sql, AError);
     }
-    T.Rows->clear();
   }
-  if (Ok)
-    return Exec("COMMIT", AError);
+  if (Ok && Exec("COMMIT", AError)) {
+    for (const auto &T : Tables)
+      T.Rows->clear();
+    FFailedFlushes = 0;
+    return true;
+  }
   QString Ignored;
   Exec("ROLLBACK", Ignored);
+  // A passing fault (a lost connection) keeps the rows for the next write: a lost state row
+  // would misplace every later answer. A batch refused again and again is given up, or
+  // nothing would be recorded any more.
+  if (++FFailedFlushes >= 3) {
+    for (const auto &T : Tables)
+      T.Rows->clear();
+    FFailedFlushes = 0;
+  }
   return false;
 }
 

@@ -82,4 +82,5 @@ private:
   QSet<QString> FFilled; // serials whose 30 days before the run are in the tables
   // Pending rows per table, as "(...)" value lists.
   QList<QByteArray> FStates, FAlarms, FOverrides, FPrograms;
+  int FFailedFlushes = 0; // in a row, for the batch held now
 };
