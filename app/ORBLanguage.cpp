@@ -70,3 +70,12 @@ void TORBLanguageManager::SetCurrentLanguage(int ALangId) {
 int LanguageId() {
   return TORBLanguageManager::Instance().CurrentLanguage();
 }
+
+QString PorIdioma(const char *AIngles, const char *APortugues, const char *AEspanhol) {
+  switch (LanguageId()) {
+  case ORBLanguages::Ingles: return QString::fromUtf8(AIngles);
+  case ORBLanguages::Portugues: return QString::fromUtf8(APortugues);
+  case ORBLanguages::Espanhol: return QString::fromUtf8(AEspanhol);
+  default: return {};
+  }
+}

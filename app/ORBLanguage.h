@@ -48,3 +48,6 @@ private:
 
 // The current language identifier (1033, 1046 or 22538).
 int LanguageId();
+
+// The text of the current language among the three (UTF-8); empty for another language.
+QString PorIdioma(const char *AIngles, const char *APortugues, const char *AEspanhol);

@@ -1,5 +1,7 @@
 #include "UFormBase.h"
 
+#include "UDM.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -82,4 +84,18 @@ QFont ORBFonte(int APixelSize, bool ABold) {
   f.setPixelSize(APixelSize);
   f.setBold(ABold);
   return f;
+}
+
+void ORBProtegido(const char *AOnde, const std::function<void()> &AFazer) {
+  QString causa;
+  try {
+    AFazer();
+    return;
+  } catch (const std::exception &e) {
+    causa = QString::fromUtf8(e.what());
+  } catch (...) {
+    causa = QStringLiteral("unknown error");
+  }
+  if (DataModulePrincipal)
+    DataModulePrincipal->LogInsert(QLatin1String(AOnde) + QStringLiteral(": ") + causa);
 }

@@ -4,7 +4,13 @@
 // itself is never shown. TORBRect is the tappable rounded rectangle the screens are made of.
 #include <QWidget>
 
+#include <functional>
+
 class QEvent;
+
+// Runs the body of a click, tap, drop, timer or dispatch call: nothing it raises leaves the
+// event loop; what it raised goes to the log as "<AOnde>: <cause>".
+void ORBProtegido(const char *AOnde, const std::function<void()> &AFazer);
 
 class TFormBase : public QWidget {
   Q_OBJECT

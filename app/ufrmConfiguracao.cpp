@@ -25,15 +25,6 @@
 namespace {
 constexpr int KVerificacaoMs = 5000;
 
-QString PorIdioma(const char *AIngles, const char *APortugues, const char *AEspanhol) {
-  switch (LanguageId()) {
-  case ORBLanguages::Ingles: return QString::fromUtf8(AIngles);
-  case ORBLanguages::Portugues: return QString::fromUtf8(APortugues);
-  case ORBLanguages::Espanhol: return QString::fromUtf8(AEspanhol);
-  default: return {};
-  }
-}
-
 // A band of the screen: a filled rectangle with a caption label.
 QLabel *Legenda(TORBRect *ABanda, const QString &AName) {
   auto *l = new QLabel(ABanda);

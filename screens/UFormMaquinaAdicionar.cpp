@@ -17,15 +17,6 @@
 
 namespace {
 // The three variants of a text chosen by the current language; other ids give empty text.
-QString PorIdioma(const char *AIngles, const char *APortugues, const char *AEspanhol) {
-  switch (LanguageId()) {
-  case 1033: return QString::fromUtf8(AIngles);
-  case 1046: return QString::fromUtf8(APortugues);
-  case 22538: return QString::fromUtf8(AEspanhol);
-  default: return {};
-  }
-}
-
 QString TrimControle(const QString &A) {
   int i = 0, j = int(A.size());
   while (i < j && A.at(i).unicode() <= 0x20)

@@ -46,16 +46,6 @@ void Log(const QString &AMsg) {
     DataModulePrincipal->LogInsert(AMsg);
 }
 
-// Runs a handler of a click, a timer or a dispatch call: no exception leaves it.
-template <class F> void Protegido(const char *AOnde, F AFazer) {
-  try {
-    AFazer();
-  } catch (const std::exception &e) {
-    Log(QLatin1String(AOnde) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-  } catch (...) {
-    Log(QLatin1String(AOnde) + QStringLiteral(": unknown error"));
-  }
-}
 } // namespace
 
 TFormMaquinaCustom::TFormMaquinaCustom(QWidget *AParent) : TFormBase(AParent) {
@@ -65,14 +55,14 @@ TFormMaquinaCustom::TFormMaquinaCustom(QWidget *AParent) : TFormBase(AParent) {
   TimerRefresh = new QTimer(this);
   TimerRefresh->setInterval(500);
   connect(TimerRefresh, &QTimer::timeout, this,
-          [this] { Protegido("TimerRefresh", [this] { TimerRefreshTimer(); }); });
+          [this] { ORBProtegido("TimerRefresh", [this] { TimerRefreshTimer(); }); });
   SolicitarGraficos = new QTimer(this);
   SolicitarGraficos->setInterval(50000);
   connect(SolicitarGraficos, &QTimer::timeout, this,
-          [this] { Protegido("SolicitarGraficos", [this] { SolicitarGraficosTimer(); }); });
+          [this] { ORBProtegido("SolicitarGraficos", [this] { SolicitarGraficosTimer(); }); });
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, [this] { Protegido("Timer1", [this] { Timer1Timer(); }); });
+  connect(Timer1, &QTimer::timeout, this, [this] { ORBProtegido("Timer1", [this] { Timer1Timer(); }); });
   TimerCarregar = new QTimer(this);
   TimerCarregar->setSingleShot(true);
   TimerCarregar->setInterval(JanelaCargaMs);
@@ -158,7 +148,7 @@ void TFormMaquinaCustom::LayoutEscuro() {
 }
 
 void TFormMaquinaCustom::AplicarEsquema(bool AEscuro) {
-  Protegido("AplicarEsquema", [&] {
+  ORBProtegido("AplicarEsquema", [&] {
     AplicarCores(AEscuro);
     // The settings screen re-applies the scheme it already has (on opening, on a language
     // tap): only a real change rebuilds the dashboard it keeps.
@@ -193,7 +183,7 @@ void TFormMaquinaCustom::Iniciar(TMaquina *AMaquina) {
   FSerial = AMaquina->Serial();
   FMaquinasTag = DataModulePrincipal->MaquinasTag();
   FTagDados.reset();
-  Protegido("Iniciar", [this] { Navegar(QStringLiteral("recHours")); });
+  ORBProtegido("Iniciar", [this] { Navegar(QStringLiteral("recHours")); });
   IrParaInfo();
   TimerRefresh->start();
 }
@@ -210,7 +200,7 @@ void TFormMaquinaCustom::Parar() {
   FCargaPendente = false;
   FConstruido.reset();
   modalCarregando->hide();
-  Protegido("Parar", [this] {
+  ORBProtegido("Parar", [this] {
     Navegar(QStringLiteral("recHours")); // no machine: only the period selection goes back
     // Nothing of the machine stays behind the screen: no widgets, no live-chart ticks.
     ORBDashBoardContainnerClaro1->DefinirEstrutura(QString());
@@ -434,7 +424,7 @@ void TFormMaquinaCustom::MostrarTab(QWidget *ATab) {
 }
 
 void TFormMaquinaCustom::DoRefresh() {
-  Protegido("DoRefresh", [this] {
+  ORBProtegido("DoRefresh", [this] {
     if (tbcMaquina->currentWidget() == tabInfo)
       PrepararInfo(false);
     RedesenharManutencao();
@@ -442,7 +432,7 @@ void TFormMaquinaCustom::DoRefresh() {
 }
 
 void TFormMaquinaCustom::IrParaProgramacao() {
-  Protegido("IrParaProgramacao", [this] {
+  ORBProtegido("IrParaProgramacao", [this] {
     MostrarTab(tabProgramacao);
     if (TMaquina *m = Maquina()) {
       DataModulePrincipal->MaquinaSolicitarManutencaoProgramada(m->Serial());
@@ -454,7 +444,7 @@ void TFormMaquinaCustom::IrParaProgramacao() {
 }
 
 void TFormMaquinaCustom::IrParaHistorico() {
-  Protegido("IrParaHistorico", [this] {
+  ORBProtegido("IrParaHistorico", [this] {
     MostrarTab(tabHistorico);
     if (TMaquina *m = Maquina())
       DataModulePrincipal->MaquinaSolicitarManutencaoHistorico(m->Serial());
@@ -468,7 +458,7 @@ void TFormMaquinaCustom::IrParaQRCode() {
 }
 
 void TFormMaquinaCustom::Navegar(const QString &ANome) {
-  Protegido("Navegar", [&] {
+  ORBProtegido("Navegar", [&] {
     static const QHash<QString, TPeriodo> periodos = {{QStringLiteral("recHours"), TPeriodo::Hora},
                                                       {QStringLiteral("rec24Hours"), TPeriodo::Horas24},
                                                       {QStringLiteral("rec7Days"), TPeriodo::Dias7},
@@ -574,17 +564,17 @@ void TFormMaquinaCustom::Paginar(int ADelta) {
 
 void TFormMaquinaCustom::DoOnNextMachine(bool &AHandled) {
   AHandled = false;
-  Protegido("DoOnNextMachine", [this] { Paginar(1); });
+  ORBProtegido("DoOnNextMachine", [this] { Paginar(1); });
 }
 
 void TFormMaquinaCustom::DoOnBackMachine(bool &AHandled) {
   AHandled = false;
-  Protegido("DoOnBackMachine", [this] { Paginar(-1); });
+  ORBProtegido("DoOnBackMachine", [this] { Paginar(-1); });
 }
 
 void TFormMaquinaCustom::DoOnBackButton(bool &AHandled) {
   AHandled = false;
-  Protegido("DoOnBackButton", [this] {
+  ORBProtegido("DoOnBackButton", [this] {
     Parar();
     if (FormPrincipal)
       FormPrincipal->IrParaMaquinaLista();

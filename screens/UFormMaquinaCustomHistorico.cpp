@@ -23,22 +23,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace {
-// A dispatch call or a click: no exception leaves it.
-template <class F> void Protegido(const char *AOnde, F AFazer) {
-  try {
-    AFazer();
-  } catch (const std::exception &e) {
-    if (DataModulePrincipal)
-      DataModulePrincipal->LogInsert(QLatin1String(AOnde) + QStringLiteral(": ") +
-                                     QString::fromUtf8(e.what()));
-  } catch (...) {
-    if (DataModulePrincipal)
-      DataModulePrincipal->LogInsert(QLatin1String(AOnde) + QStringLiteral(": unknown error"));
-  }
-}
-} // namespace
-
 void TFormMaquinaCustom::CriarHistorico() {
   Historico = new TORBPainelHistorico(Escuro(), Graficos->recGraficos);
   Historico->setObjectName(QStringLiteral("PainelHistorico"));
@@ -82,7 +66,7 @@ void TFormMaquinaCustom::HistoricoSemResposta() {
 }
 
 void TFormMaquinaCustom::DesenhaGraficoHistoricoStatusMaquinaPizza(const QString &ADados) {
-  Protegido("DesenhaGraficoHistoricoStatusMaquinaPizza", [&] {
+  ORBProtegido("DesenhaGraficoHistoricoStatusMaquinaPizza", [&] {
     if (!Maquina())
       return;
     // An empty pie leaves the overlay up: the timeout then says there is no data.
@@ -92,14 +76,14 @@ void TFormMaquinaCustom::DesenhaGraficoHistoricoStatusMaquinaPizza(const QString
 }
 
 void TFormMaquinaCustom::DesenharGraficoHistoricoStatusMaquinaBarra(const QString &ADados) {
-  Protegido("DesenharGraficoHistoricoStatusMaquinaBarra", [&] {
+  ORBProtegido("DesenharGraficoHistoricoStatusMaquinaBarra", [&] {
     if (Maquina() && Historico->DesenhaBarras(ADados, QDate::currentDate().year()))
       modalCarregando->hide();
   });
 }
 
 void TFormMaquinaCustom::DesenhaGraficoHistoricoPotenciometro(const QString &ADados) {
-  Protegido("DesenhaGraficoHistoricoPotenciometro", [&] {
+  ORBProtegido("DesenhaGraficoHistoricoPotenciometro", [&] {
     if (!Maquina())
       return;
     Historico->DesenhaPotenciometro(ADados);
@@ -108,11 +92,11 @@ void TFormMaquinaCustom::DesenhaGraficoHistoricoPotenciometro(const QString &ADa
 }
 
 void TFormMaquinaCustom::DesenhaListaProgramas(const QString &ADados) {
-  Protegido("DesenhaListaProgramas", [&] { Historico->DesenhaProgramas(Maquina() ? ADados : QString()); });
+  ORBProtegido("DesenhaListaProgramas", [&] { Historico->DesenhaProgramas(Maquina() ? ADados : QString()); });
 }
 
 void TFormMaquinaCustom::ListarHistoricoAlarmes(const QString &ADados) {
-  Protegido("ListarHistoricoAlarmes", [&] {
+  ORBProtegido("ListarHistoricoAlarmes", [&] {
     TMaquina *m = Maquina();
     if (!m) {
       PainelAlarmes->Listar({});
@@ -141,7 +125,7 @@ QString NomeArquivo(const QString &ASerial, const QString &AQue) {
 } // namespace
 
 void TFormMaquinaCustom::ExportarGraficos() {
-  Protegido("ExportarGraficos", [this] {
+  ORBProtegido("ExportarGraficos", [this] {
     const TORBBotaoNavegacao *botoes[] = {Graficos->recHours, Graficos->rec24Hours, Graficos->rec7Days,
                                           Graficos->rec30Days};
     const QString periodo = botoes[int(FPeriodo)]->Legenda()->text();
@@ -159,7 +143,7 @@ void TFormMaquinaCustom::ExportarGraficos() {
 }
 
 void TFormMaquinaCustom::ExportarAlarmes() {
-  Protegido("ExportarAlarmes", [this] {
+  ORBProtegido("ExportarAlarmes", [this] {
     QWidget *dono = FormPrincipal ? FormPrincipal->layMain : layPrincipal;
     ORBHistoricoCsv::Exportar(
         this, NomeArquivo(FSerial, QStringLiteral("alarms")), [this] { return PainelAlarmes->Csv(); },

@@ -24,19 +24,6 @@
 #include <QUrl>
 
 namespace {
-// Runs a handler of a tap, a drop or a job signal: nothing it raises may leave the event loop.
-template <typename F> void Protegido(const char *ANome, F &&AFn) {
-  try {
-    AFn();
-  } catch (const std::exception &e) {
-    if (DataModulePrincipal)
-      DataModulePrincipal->LogInsert(QLatin1String(ANome) + QStringLiteral(": ") +
-                                     QString::fromUtf8(e.what()));
-  } catch (...) {
-    if (DataModulePrincipal)
-      DataModulePrincipal->LogInsert(QLatin1String(ANome) + QStringLiteral(": unexpected error"));
-  }
-}
 
 QWidget *DonoDialogos(QWidget *AFallback) {
   return FormPrincipal ? FormPrincipal->layMain : AFallback;
@@ -55,21 +42,21 @@ TFormMaquinaManutencao::TFormMaquinaManutencao(QWidget *AParent) : TFormBase(APa
   CriarComponentes();
   FEnvio = new TManutencaoEnvio(DataModulePrincipal, this);
   connect(FEnvio, &TManutencaoEnvio::Status, this,
-          [this](const QString &t) { Protegido("Status", [&] { JobStatus(t); }); });
+          [this](const QString &t) { ORBProtegido("Status", [&] { JobStatus(t); }); });
   connect(FEnvio, &TManutencaoEnvio::Progresso, this,
-          [this](int v, int m) { Protegido("Progresso", [&] { JobProgresso(v, m); }); });
+          [this](int v, int m) { ORBProtegido("Progresso", [&] { JobProgresso(v, m); }); });
   connect(FEnvio, &TManutencaoEnvio::Concluido, this,
-          [this](bool ok, const QString &e) { Protegido("Concluido", [&] { JobConcluido(ok, e); }); });
+          [this](bool ok, const QString &e) { ORBProtegido("Concluido", [&] { JobConcluido(ok, e); }); });
   if (DataModulePrincipal)
     connect(DataModulePrincipal, &TDataModulePrincipal::ManutencaoAtualizada, this, [this](const QString &s) {
-      Protegido("ManutencaoAtualizada", [&] { ManutencaoAtualizada(s); });
+      ORBProtegido("ManutencaoAtualizada", [&] { ManutencaoAtualizada(s); });
     });
   for (int i = 0; i < 4; ++i)
     connect(Passos[size_t(i)], &TORBPassos::Tocado, this,
-            [this, i](TORBPassos::TAlvo a) { Protegido("Passo", [&] { Passo(TTab(i), a); }); });
+            [this, i](TORBPassos::TAlvo a) { ORBProtegido("Passo", [&] { Passo(TTab(i), a); }); });
   connect(btnTirarFoto, &TORBRect::clicked, this,
-          [this] { Protegido("btnTirarFoto", [&] { btnTirarFotoClick(); }); });
-  connect(imgAviso, &TORBRect::clicked, this, [this] { Protegido("imgAviso", [&] { imgAvisoClick(); }); });
+          [this] { ORBProtegido("btnTirarFoto", [&] { btnTirarFotoClick(); }); });
+  connect(imgAviso, &TORBRect::clicked, this, [this] { ORBProtegido("imgAviso", [&] { imgAvisoClick(); }); });
   SeletorFotos = [](QWidget *AParent) {
     // The pictures folder where there is one (a missing folder would be offered as a name).
     QString pasta = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
@@ -174,7 +161,7 @@ void TFormMaquinaManutencao::Passo(TTab ATab, int AAlvo) {
 
 void TFormMaquinaManutencao::DoOnBackButton(bool &AHandled) {
   AHandled = true;
-  Protegido("DoOnBackButton", [&] {
+  ORBProtegido("DoOnBackButton", [&] {
     switch (TabAtual()) {
     case TTab::Geral: emit VoltarParaDashboard(); break;
     case TTab::Obs: IrParaTab(TTab::Geral); break;
@@ -356,7 +343,7 @@ bool TFormMaquinaManutencao::eventFilter(QObject *AWatched, QEvent *AEvent) {
   if (AWatched != TabItemManutencaoFotos)
     return TFormBase::eventFilter(AWatched, AEvent);
   bool tratado = false;
-  Protegido("Soltar", [&] {
+  ORBProtegido("Soltar", [&] {
     switch (AEvent->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {

@@ -23,15 +23,6 @@ TFormSobre::TAbridor &Abridor() {
 const char *const KAssunto = "Contato sobre o OrbIoT";
 const char *const KSaudacao = "Olá! Gostaria de saber mais sobre o OrbIoT.";
 
-QString PorIdioma(const char *AIngles, const char *APortugues, const char *AEspanhol) {
-  switch (LanguageId()) {
-  case ORBLanguages::Ingles: return QString::fromUtf8(AIngles);
-  case ORBLanguages::Portugues: return QString::fromUtf8(APortugues);
-  case ORBLanguages::Espanhol: return QString::fromUtf8(AEspanhol);
-  default: return {};
-  }
-}
-
 QLabel *RotuloDe(TORBRect *ALinha) {
   return ALinha->findChild<QLabel *>(QStringLiteral("texto"));
 }
