@@ -51,15 +51,6 @@ const char *const KEdgeLayouts[] = {
     "Carga;CARGALIVE;Carga;11;%;0;0;0;86400;0|Dados;CARGA;Carga;4;",
 };
 
-quint32 Mix(quint32 A) {
-  A ^= A >> 16;
-  A *= 0x7feb352dU;
-  A ^= A >> 15;
-  A *= 0x846ca68bU;
-  A ^= A >> 16;
-  return A;
-}
-
 } // namespace
 
 QString DefaultLayout() {
@@ -147,6 +138,15 @@ QByteArray DrawPhotoPng(quint32 ASeed) {
   Buf.open(QIODevice::WriteOnly);
   Img.save(&Buf, "PNG");
   return Png;
+}
+
+quint32 Mix(quint32 A) {
+  A ^= A >> 16;
+  A *= 0x7feb352dU;
+  A ^= A >> 15;
+  A *= 0x846ca68bU;
+  A ^= A >> 16;
+  return A;
 }
 
 quint32 StableHash(QStringView AText, quint32 ASeed) {

@@ -32,6 +32,9 @@ QByteArray Base64Lines(const QByteArray &AData);
 // A small PNG drawn from ASeed: two seeds give visibly different machines.
 QByteArray DrawPhotoPng(quint32 ASeed);
 
+// Mixes the bits of a 32-bit value (a fixed bijection): seeds to well-spread numbers.
+quint32 Mix(quint32 A);
+
 // A hash of a text that is the same in every run (Qt's qHash is seeded per process).
 quint32 StableHash(QStringView AText, quint32 ASeed = 0);
 

@@ -1,4 +1,6 @@
 #include "CloudSimHistory.h"
+
+#include "CloudSimContent.h"
 #include "CloudSimFleet.h"
 
 #include <QDateTime>
@@ -20,17 +22,10 @@ const char *const KMessageTexts[] = {"Tool change requested", "Lubrication level
                                      "Maintenance due"};
 const char *const KStateWords[] = {"POWER_OFF", "STOP", "ACTIVE"}; // by state + 1
 
-quint32 Mix(quint32 A) {
-  A ^= A >> 16;
-  A *= 0x7feb352dU;
-  A ^= A >> 15;
-  A *= 0x846ca68bU;
-  A ^= A >> 16;
-  return A;
-}
-
 quint32 Hash(quint32 ASeed, qint64 AIndex, quint32 ASalt) {
-  return Mix(ASeed ^ Mix(quint32(AIndex) ^ Mix(quint32(quint64(AIndex) >> 32) ^ ASalt)));
+  return CloudSimContent::Mix(
+      ASeed ^
+      CloudSimContent::Mix(quint32(AIndex) ^ CloudSimContent::Mix(quint32(quint64(AIndex) >> 32) ^ ASalt)));
 }
 
 QDateTime Local(qint64 AMs) {

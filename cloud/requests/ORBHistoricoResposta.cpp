@@ -88,13 +88,12 @@ std::optional<QList<TChartBarValue>> LerBarras(const QString &ADados, int AAnoAt
   PorLinha(ADados, [&](QStringView ALinha) {
     if (!ok)
       return;
-    QString linha = ALinha.toString();
-    linha.replace(QLatin1Char(','), QLatin1Char('.')); // the bars' decimal comma
-    const QList<QStringView> f = Campos(linha);
+    const QList<QStringView> f = Campos(ALinha);
     if (f.size() < 3)
       return;
-    double v = 0;
-    if (!ORBTopicos::NormalizarDecimal(f[1], v)) {
+    bool lido = false;
+    const double v = ORBValores::LerValor(f[1].toString(), &lido); // the bars' decimal comma
+    if (!lido) {
       ok = false;
       return;
     }
