@@ -116,9 +116,31 @@ void AplicarPerfilLocal(TORBMQTTClient &AClient, const QString &AHost, int APort
   AClient.ApplyTls(ORBTlsDoPerfil(ORBDeploy::LocalTls), APorta);
 }
 
+QString IdentidadeInstalacao(TORBIniFile &AArquivoINI) {
+  const QString LGuardado = AArquivoINI.Read(ORBSettingsKeys::DeviceId).trimmed();
+  QString LId = LGuardado.toUpper();
+  if (!TDataModulePrincipal::DeviceIdValido(LId))
+    LId = TDataModulePrincipal::NovoDeviceId();
+  if (LId != LGuardado)
+    AArquivoINI.Write(ORBSettingsKeys::DeviceId, LId);
+  return LId;
+}
+
 bool ConfigurarIni(TORBIniFile &AArquivoINI, TDataModulePrincipal &ADM, bool AEscuro) {
   using namespace ORBSettingsKeys;
   bool LEscuro = AEscuro;
+  // The identity first: a profile applied below may connect, and the first connection
+  // already announces the device topic.
+  try {
+    const QString LGuardado = AArquivoINI.Read(DeviceId);
+    const QString LId = IdentidadeInstalacao(AArquivoINI);
+    if (!LGuardado.isEmpty() && LGuardado.trimmed().toUpper() != LId)
+      ADM.LogInsert(QStringLiteral("Settings: the stored device id was not 32 hexadecimal digits; a new one "
+                                   "was drawn"));
+    ADM.DefinirDeviceId(LId);
+  } catch (...) {
+    // the data module keeps this run's own identity
+  }
   try {
     // The default is the flag as an integer text ("0" / "-1"): never a valid theme value, so
     // a missing key is rewritten as "True" below.

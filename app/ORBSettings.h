@@ -30,6 +30,10 @@ inline constexpr TORBSettingKey BrokerHostName{"connection", "BrokerHostName", "
 inline constexpr TORBSettingKey Notices{"Settings", "Notices", "True"};
 // Integer: 1033 English, 1046 Portuguese, 22538 Spanish; anything else is English.
 inline constexpr TORBSettingKey CodLang{"Language", "CodLang", "1033"};
+// This installation's identity towards the cloud (its device topic, token and registration
+// lines): 32 upper-case hexadecimal digits drawn at the first start and kept; a missing or
+// malformed value is replaced by a new one.
+inline constexpr TORBSettingKey DeviceId{"Settings", "DeviceId", ""};
 
 inline constexpr const char *ValorVerdadeiro = "True";
 inline constexpr const char *ValorFalso = "False";
@@ -72,6 +76,11 @@ void AplicarPerfilNuvem(TORBMQTTClient &AClient); // primary cloud host
 void AplicarPerfilNuvemAlternativo(TORBMQTTClient &AClient, int APorta);
 void AplicarPerfilLocal(TORBMQTTClient &AClient, const QString &AHost, int APorta);
 
-// Reads and applies the settings file at start-up: language, connection profile and theme;
+// The device id kept in the file; a new one is drawn and written when it has none (or one
+// that is not 32 hexadecimal digits).
+QString IdentidadeInstalacao(TORBIniFile &AArquivoINI);
+
+// Reads and applies the settings file at start-up: the device id first (before the first
+// connection), then language, connection profile and theme;
 // writes the first-run keys. Returns the new FEscuro.
 bool ConfigurarIni(TORBIniFile &AArquivoINI, TDataModulePrincipal &ADM, bool AEscuro);

@@ -59,6 +59,7 @@ private:
   void FotoHandler(TMaquina *m, const QString &, const QString &P);
   void DadosHandler(TMaquina *m, const QString &, const QString &P);
   void ModeloHandler(TMaquina *m, const QString &, const QString &P);
+  bool ModeloAceito(const QString &AOrigem, const QString &AModelo);
 
   IORBDashboardScreen *Dashboard() const {
     return DM.FScreenHost ? DM.FScreenHost->CurrentDashboard() : nullptr;
@@ -125,7 +126,8 @@ void TORBDispatch::Rotear(const QString &ATopic, const QString &P) {
       return;
     RamoMaquina(T, P);
   }
-  if (Seg(T, 2) == QLatin1String("PREFIXO") && T.size() > 3 && P.size() <= TamanhoColuna) {
+  if (Seg(T, 2) == QLatin1String("PREFIXO") && T.size() > 3 && P.size() <= TamanhoColuna &&
+      ModeloAceito(QStringLiteral("PREFIXO ") + Citar(T[3]), P)) {
     for (TMaquina *m : DM.FindMachineBySerialPrefix(T[3])) {
       m->SetPrefixoLayout(QStringLiteral("mlModelo"));
       ModeloHandler(m, {}, P);
@@ -303,8 +305,20 @@ void TORBDispatch::DadosHandler(TMaquina *m, const QString &, const QString &P) 
     d->SetValue(key, value);
 }
 
+// A model id becomes a level of the model's layout and photo topics: one that cannot be a
+// level ("+" would be every model's layout) is skipped with a log line.
+bool TORBDispatch::ModeloAceito(const QString &AOrigem, const QString &AModelo) {
+  const QString motivo = MotivoNivel(AModelo);
+  if (motivo.isEmpty())
+    return true;
+  DM.LogInsert(QStringLiteral("%1: model id %2 skipped (%3)").arg(AOrigem, Citar(AModelo), motivo));
+  return false;
+}
+
 void TORBDispatch::ModeloHandler(TMaquina *m, const QString &, const QString &P) {
   if (m->GetLayout() != TMaquinaLayout::mlModelo || m->ModeloID() == P || P.size() > TamanhoColuna)
+    return;
+  if (!ModeloAceito(QStringLiteral("MODELO of ") + m->Serial(), P))
     return;
   if (!m->ModeloID().trimmed().isEmpty()) {
     DM.Unsubscribe(TDataModulePrincipal::TopicoLayout(m));

@@ -38,6 +38,62 @@ QString Preencher(const QString &ATemplate, const QString &ASerial, const QStrin
   return s;
 }
 
+QString MotivoNivel(QStringView ATexto) {
+  if (ATexto.trimmed().isEmpty())
+    return QStringLiteral("empty");
+  if (ATexto.size() > NivelMaximo)
+    return QStringLiteral("longer than %1 characters").arg(NivelMaximo);
+  for (qsizetype i = 0; i < ATexto.size(); ++i) {
+    const QChar c = ATexto[i];
+    switch (c.unicode()) {
+    case '+':
+    case '#':
+    case '/':
+    case '|': return QStringLiteral("contains '%1'").arg(c);
+    default: break;
+    }
+    if (c.category() == QChar::Other_Control)
+      return QStringLiteral("contains a control character");
+    if (c.isHighSurrogate() && i + 1 < ATexto.size() && ATexto[i + 1].isLowSurrogate()) {
+      if (QChar::isNonCharacter(QChar::surrogateToUcs4(c, ATexto[i + 1])))
+        return QStringLiteral("contains a non-character");
+      ++i;
+      continue;
+    }
+    if (c.isSurrogate())
+      return QStringLiteral("contains an unpaired surrogate");
+    if (c.isNonCharacter())
+      return QStringLiteral("contains a non-character");
+  }
+  return {};
+}
+
+bool NivelValido(QStringView ATexto) {
+  return MotivoNivel(ATexto).isEmpty();
+}
+
+QString Citar(QStringView ATexto, qsizetype AMaximo) {
+  QString s;
+  s.reserve(qMin(ATexto.size(), AMaximo) + 5);
+  s += QLatin1Char('\'');
+  for (qsizetype i = 0; i < ATexto.size() && i < AMaximo; ++i) {
+    const QChar c = ATexto[i];
+    const bool par = c.isHighSurrogate() && i + 1 < ATexto.size() && ATexto[i + 1].isLowSurrogate();
+    if (par && i + 1 < AMaximo) {
+      s += c;
+      s += ATexto[++i];
+    } else if (c.category() == QChar::Other_Control || c.isSurrogate()) {
+      s += QLatin1Char('?');
+    } else {
+      s += c;
+    }
+  }
+  if (ATexto.size() > AMaximo)
+    s += QStringLiteral("...");
+  s += QLatin1Char('\'');
+  return s;
+}
+
 QStringList Dividir(const QString &APayload, QChar ASeparador) {
   if (APayload.isEmpty())
     return {};

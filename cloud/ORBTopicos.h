@@ -43,6 +43,20 @@ inline const QString Versao = QStringLiteral("/App/Torvane/Versao/Windows");
 inline const QString Token = QStringLiteral("/IoT/TOKEN");
 inline const QString QueryPrefixo = QStringLiteral("/ORBDB/ORBIOT/");
 
+// Whether a text from outside (a serial, a model id from a MODELO or PREFIXO payload, a
+// layout's alarm key) may become one level of a topic we subscribe or publish: not empty or
+// blank, at most NivelMaximo characters, and none of the wildcards "+" and "#", the level
+// separator "/", the field separator "|" of our lines, control characters, unpaired
+// surrogates or non-characters. Any of those would widen a subscription to other machines,
+// shift the fields of a token line, or make the broker drop the session.
+inline constexpr qsizetype NivelMaximo = 100;
+bool NivelValido(QStringView ATexto);
+// Why ATexto cannot be a topic level (English, for the session log); empty when it can.
+QString MotivoNivel(QStringView ATexto);
+// ATexto as a log line may quote it: at most AMaximo characters, control characters and
+// unpaired surrogates shown as "?", in single quotes.
+QString Citar(QStringView ATexto, qsizetype AMaximo = 40);
+
 // Splits a payload keeping empty fields (a trailing one included); an empty text gives no
 // field at all.
 QStringList Dividir(const QString &APayload, QChar ASeparador);

@@ -52,7 +52,9 @@ TDataModulePrincipal::TDataModulePrincipal(QObject *AParent, const QString &AMac
 
   FMaquinasArquivo = AMachineFile.isEmpty() ? ArquivoMaquinasPadrao() : AMachineFile;
   MaquinaListaCarregar();
-  Fdevice_id = QString::fromUtf8(ORBDeploy::DeviceId);
+  // Never a value shared with other installations: until the app hands in the kept one,
+  // an identity of this run alone.
+  Fdevice_id = NovoDeviceId();
 
   TimerConexao->setInterval(2000);
   connect(TimerConexao, &QTimer::timeout, this, &TDataModulePrincipal::Conectar);
@@ -82,6 +84,38 @@ TDataModulePrincipal::~TDataModulePrincipal() {
     DataModulePrincipal = nullptr;
 }
 
+// ---- Identity ------------------------------------------------------------------------
+
+QString TDataModulePrincipal::NovoDeviceId() {
+  return QUuid::createUuid().toString(QUuid::Id128).toUpper();
+}
+
+bool TDataModulePrincipal::DeviceIdValido(const QString &AId) {
+  if (AId.size() != 32)
+    return false;
+  for (QChar c : AId) {
+    const char16_t u = c.unicode();
+    if (!((u >= '0' && u <= '9') || (u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f')))
+      return false;
+  }
+  return true;
+}
+
+bool TDataModulePrincipal::DefinirDeviceId(const QString &AId) {
+  if (!DeviceIdValido(AId))
+    return false;
+  const QString id = AId.toUpper();
+  if (id == Fdevice_id)
+    return true;
+  const QString anterior = Fdevice_id;
+  Fdevice_id = id;
+  if (MQTTClient->IsConnected()) {
+    Unsubscribe(QStringLiteral("/IoT/") + anterior);
+    MaquinaRegistrarTodas();
+  }
+  return true;
+}
+
 // ---- Broker session -------------------------------------------------------------------
 
 void TDataModulePrincipal::Conectar() {
@@ -100,18 +134,29 @@ void TDataModulePrincipal::Desconectar() {
     MQTTClient->Disconnect();
 }
 
+// The last guard behind the checks of every level built from outside data: none of our
+// topics holds a wildcard, so one that does came from data that slipped through; it would
+// subscribe other installations' machines (or, published, end the session).
+bool TDataModulePrincipal::TopicoSeguro(const QString &ATopic, const char *AOperacao) {
+  if (!ATopic.contains(QLatin1Char('+')) && !ATopic.contains(QLatin1Char('#')))
+    return true;
+  LogInsert(QStringLiteral("%1 refused: %2 holds a wildcard")
+                .arg(QLatin1String(AOperacao), ORBTopicos::Citar(ATopic, 120)));
+  return false;
+}
+
 void TDataModulePrincipal::Publish(const QString &ATopic, const QString &APayload) {
-  if (MQTTClient->IsConnected())
+  if (MQTTClient->IsConnected() && TopicoSeguro(ATopic, "Publish"))
     MQTTClient->Publish(ATopic, APayload, 0, false);
 }
 
 void TDataModulePrincipal::Subscribe(const QString &ATopic) {
-  if (MQTTClient->IsConnected())
+  if (MQTTClient->IsConnected() && TopicoSeguro(ATopic, "Subscribe"))
     MQTTClient->Subscribe(ATopic, 0);
 }
 
 void TDataModulePrincipal::Unsubscribe(const QString &ATopic) {
-  if (MQTTClient->IsConnected())
+  if (MQTTClient->IsConnected() && TopicoSeguro(ATopic, "Unsubscribe"))
     MQTTClient->Unsubscribe(ATopic);
 }
 

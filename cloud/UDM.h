@@ -128,8 +128,16 @@ public:
   int TempoRespostaMs = 20000;                     // how long an insert waits for the cloud's answer
   void ManutencaoRecebida(const QString &ASerial); // signals, and redraws the dashboard showing it
 
-  // Identities and request identifiers
+  // Identities and request identifiers. Fdevice_id is this installation's identity towards
+  // the cloud (its device topic "/IoT/<id>", the token and registration lines): 32 upper-case
+  // hexadecimal digits. The data module starts with one drawn for this run only; the app
+  // hands in the one kept in its settings file before the first connection.
   QString Fdevice_id;
+  static QString NovoDeviceId();                       // a fresh random one
+  static bool DeviceIdValido(const QString &AId);      // 32 hexadecimal digits
+  // False (nothing changes) for a text that is not a device id. While connected, the old
+  // device topic is dropped and the machines are registered again under the new one.
+  bool DefinirDeviceId(const QString &AId);
   QString fdevice_token;
   bool Fprimeiravez = true;
   TVersao VersaoLoja() const { return FVersaoLoja; }
@@ -192,6 +200,7 @@ signals:
 
 private:
   friend class TORBDispatch;
+  bool TopicoSeguro(const QString &ATopic, const char *AOperacao);
   TFCMRegistration *CriarPush();
   void RenovarMaquinasTag();
   void ReindexarSeriais();

@@ -86,6 +86,13 @@ void TDataModulePrincipal::Anexar(TMaquina *AMaquina) {
 }
 
 void TDataModulePrincipal::MaquinaAdicionar(TMaquina *AMaquina) {
+  // Every machine of the list has a serial that can be a topic level, so no registration,
+  // subscription or token line built from it can widen to other machines or shift fields.
+  if (const QString motivo = MotivoNivel(AMaquina->Serial()); !motivo.isEmpty()) {
+    const QString serial = Citar(AMaquina->Serial());
+    delete AMaquina;
+    throw EORBError(QStringLiteral("The serial %1 cannot be registered: %2").arg(serial, motivo));
+  }
   Anexar(AMaquina);
   try {
     MaquinaListaSalvar();
@@ -126,19 +133,20 @@ void TDataModulePrincipal::MaquinaDesregistrar(TMaquina *AMaquina) {
 }
 
 void TDataModulePrincipal::MaquinaRegistrarTodas() {
-  // The device id is fixed at creation on this platform; there is no push service to ask.
+  // The device id comes from the settings file (or is this run's own); there is no push
+  // service to ask.
   Subscribe(QStringLiteral("/IoT/") + Fdevice_id);
   for (const auto &m : FMaquinas)
     MaquinaRegistrarInfo(m.get());
 }
 
 void TDataModulePrincipal::MaquinaRegistrarInfo(TMaquina *AMaquina) {
-  if (!MQTTClient->IsConnected())
+  const QString topico = TopicoRequisicao(trSubscribe, AMaquina);
+  if (!MQTTClient->IsConnected() || !TopicoSeguro(topico, "Publish"))
     return;
   const QString agora =
       QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
-  MQTTClient->Publish(TopicoRequisicao(trSubscribe, AMaquina),
-                      QStringLiteral("/IoT/") + Fdevice_id + QLatin1Char('|') + agora, 1, true);
+  MQTTClient->Publish(topico, QStringLiteral("/IoT/") + Fdevice_id + QLatin1Char('|') + agora, 1, true);
   Subscribe(TopicoMaquina(tmInfo, AMaquina));
 }
 
@@ -283,6 +291,21 @@ void TDataModulePrincipal::MaquinaListaCarregar() {
           // A foreign or damaged row: keeping it would make every later save fail.
           motivo = QStringLiteral("a row with a text longer than %1 characters").arg(TamanhoTexto);
           continue;
+        }
+        // A serial that cannot be a topic level would subscribe other machines' topics
+        // ("+" is every machine) or shift the fields of the token lines.
+        if (const QString porque = MotivoNivel(m->Serial()); !porque.isEmpty()) {
+          motivo = QStringLiteral("a row with the serial %1 (%2)").arg(Citar(m->Serial()), porque);
+          LogInsert(QStringLiteral("Machine file: row skipped, the serial %1 cannot be registered (%2)")
+                        .arg(Citar(m->Serial()), porque));
+          continue;
+        }
+        // A model id is a level of the model's layout and photo topics: a bad one is dropped
+        // (the machine learns its model again from the cloud).
+        if (!m->ModeloID().isEmpty() && !NivelValido(m->ModeloID())) {
+          LogInsert(QStringLiteral("Machine file: model id %1 of %2 dropped (%3)")
+                        .arg(Citar(m->ModeloID()), m->Serial(), MotivoNivel(m->ModeloID())));
+          m->SetModeloID(QString());
         }
         Anexar(m.release());
       }

@@ -11,7 +11,8 @@ set(ORB_LOCAL_USER "orbiot-locl" CACHE STRING "Local profile user (11 chars)")
 set(ORB_LOCAL_PASSWORD "orbloc-pw" CACHE STRING "Local profile password (9 chars)")
 set(ORB_ALT_USER "orba" CACHE STRING "Alternate cloud profile user (4 chars)")
 set(ORB_ALT_PASSWORD "orbiot-alternate-cloud-pass-000000000001" CACHE STRING "Alternate cloud profile password (40 chars)")
-set(ORB_DEVICE_ID "5F0C2A9E7B1D4C3A8E6F0B2D9A7C1E42" CACHE STRING "Installation device id (32 hex digits)")
+# No device id here: each installation draws its own at the first start and keeps it in its
+# settings file, so that no two desktops share one device stream.
 # TLS to the broker, per profile (cloud, alternate cloud, local); off by default, so that a
 # deployment without it keeps plain MQTT on ORB_BROKER_PORT. With TLS the profile connects to
 # its TLS port, checks the broker's certificate against the CA file (empty: the system's
@@ -54,7 +55,7 @@ set(ORB_FCM_AUTH_KEY "orbiot-push:placeholder-not-a-real-server-key" CACHE STRIN
 set(ORB_FCM_APP_ID "com.example.orbiot.desktop" CACHE STRING "Application id, reverse-domain form")
 
 foreach(_v ORB_CLOUD_USER:30 ORB_CLOUD_PASSWORD:30 ORB_LOCAL_USER:11 ORB_LOCAL_PASSWORD:9
-           ORB_ALT_USER:4 ORB_ALT_PASSWORD:40 ORB_DEVICE_ID:32)
+           ORB_ALT_USER:4 ORB_ALT_PASSWORD:40)
   string(REPLACE ":" ";" _p "${_v}")
   list(GET _p 0 _name)
   list(GET _p 1 _len)

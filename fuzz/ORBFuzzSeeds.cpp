@@ -9,6 +9,7 @@
 #include "ORBBase64.h"
 #include "ORBDeploy.h"
 #include "ORBFunctions.h"
+#include "ORBFuzzSupport.h"
 #include "ORBJsonText.h"
 #include "ORBMemTable.h"
 #include "ORBServerMethodLib.h"
@@ -463,6 +464,20 @@ void SeedsMachineFile(const QString &ATmp, const QByteArray &ASaved) {
     MachineRow(J, QStringLiteral("S1"), QStringLiteral("Torno"), QVariant());
     Seed(T, QStringLiteral("json_storage.xml"), J.SaveToJson());
   }
+  {
+    // Serials and a model id that cannot be topic levels: those rows are skipped, the bad
+    // model id dropped.
+    TORBMemTable W;
+    MachineColumns(W);
+    W.Open();
+    for (const char *S : {"S1", "+", "#", "AB/+#1", "A|B", "C\x01"})
+      MachineRow(W, QString::fromLatin1(S), QStringLiteral("Curinga"), QVariant());
+    W.Append();
+    W.SetValue(QStringLiteral("CHAVE"), QStringLiteral("T2"));
+    W.SetValue(QStringLiteral("MODELO_ID"), QStringLiteral("+"));
+    W.Post();
+    Seed(T, QStringLiteral("serials_not_topic_levels.xml"), W.SaveToBinary());
+  }
   Seed(T, QStringLiteral("truncated.xml"), ASaved.left(ASaved.size() / 2));
 }
 
@@ -570,7 +585,7 @@ void SeedsDispatch() {
   Msg(QStringLiteral("device_alarm_empty"), QStringLiteral("DEV"), Lista, QStringLiteral("ALARME|T4|"));
   Msg(QStringLiteral("device_unknown_serial"), QStringLiteral("DEV"), Lista, QStringLiteral("STATUS|ZZ9|1"));
   Msg(QStringLiteral("device_short_line"), QStringLiteral("DEV"), Lista, QStringLiteral("STATUS|S1"));
-  Msg(QStringLiteral("device_literal_topic"), QStringLiteral("/IoT/") + QLatin1String(ORBDeploy::DeviceId),
+  Msg(QStringLiteral("device_literal_topic"), QStringLiteral("/IoT/") + QLatin1String(ORBFuzzDeviceId),
       Lista, QStringLiteral("STATUS|AB5|1"));
 
   // History answers (the dashboard draws them; with another screen they are dropped).
@@ -634,6 +649,10 @@ void SeedsDispatch() {
   Msg(QStringLiteral("model_layout"), QStringLiteral("/MODELO/M77/LAYOUT"), Dashboard, RichLayout);
   Msg(QStringLiteral("model_photo"), QStringLiteral("/MODELO/M77/FOTO"), Lista, PhotoB64);
   Msg(QStringLiteral("model_unknown"), QStringLiteral("/MODELO/XX/LAYOUT"), Lista, Layout);
+  // Model ids that cannot be a topic level are skipped.
+  Msg(QStringLiteral("prefix_wildcard_model"), QStringLiteral("/IoT/PREFIXO/AB"), Lista, QStringLiteral("+"));
+  Msg(QStringLiteral("model_of_machine_wildcard"), QStringLiteral("/IoT/T4/MODELO"), Lista,
+      QStringLiteral("M#/1"));
 
   // Remote-query replies: "0001", "0002" and "0003" are pending in the fuzz target (the
   // maintenance schedule, history and maintainers), "9999" is not.

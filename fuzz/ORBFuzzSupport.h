@@ -11,3 +11,7 @@ inline QString ORBFuzzTempTemplate() {
   const QString Base = Shm.isDir() && Shm.isWritable() ? Shm.filePath() : QDir::tempPath();
   return Base + QStringLiteral("/orbfuzz-XXXXXX");
 }
+
+// The device id the dispatch target gives its data module, so that a seed can name the
+// device topic literally (each installation draws its own at the first start).
+inline constexpr const char *ORBFuzzDeviceId = "5F0C2A9E7B1D4C3A8E6F0B2D9A7C1E42";

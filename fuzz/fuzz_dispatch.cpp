@@ -14,6 +14,7 @@
 #include "ORBFunctions.h"
 #include "ORBFuzzSupport.h"
 #include "ORBMemTable.h"
+#include "ORBTopicos.h"
 #include "UDM.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,7 @@ struct TEnv {
       dm->MaquinaAdicionar(m);
     }
     dm->SetScreenHost(&host);
+    dm->DefinirDeviceId(QLatin1String(ORBFuzzDeviceId));
     historico[0] = dm->Fdevice_id;
     const QString ids[] = {dm->GuidStatusHora(),       dm->GuidStatus24Hora(), dm->GuidStatusbar(),
                            dm->GuidStatus7Dias(),      dm->GuidStatus30Dias(), dm->GuidPotLinha(),
@@ -107,6 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize) {
     } catch (const EORBError &) {
       __builtin_trap(); // the dispatch must never accept a value the file cannot store
     }
+  for (const auto &m : env.dm->Maquinas())
+    if (!m->ModeloID().isEmpty() && !ORBTopicos::NivelValido(m->ModeloID()))
+      __builtin_trap(); // a model id is a topic level: never a wildcard, never empty text
   if (env.host.Dash.Calls.size() > 1000)
     env.host.Dash.Calls.clear();
   if (env.host.Lista.Calls.size() > 1000)

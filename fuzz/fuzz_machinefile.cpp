@@ -1,6 +1,7 @@
 // Fuzz target: the local machine file reader, through the data module's own load path.
 #include "ORBErrors.h"
 #include "ORBFuzzSupport.h"
+#include "ORBTopicos.h"
 #include "UDM.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize) {
   TDataModulePrincipal dm(nullptr, arq);
   if (dm.Maquinas().empty())
     __builtin_trap(); // a start always has at least the default machine
+  // Serials and model ids become topic levels: a file never brings a wildcard or a "|".
+  for (const auto &m : dm.Maquinas())
+    if (!ORBTopicos::NivelValido(m->Serial()) ||
+        (!m->ModeloID().isEmpty() && !ORBTopicos::NivelValido(m->ModeloID())))
+      __builtin_trap();
   try {
     dm.MaquinaListaSalvar(); // whatever was read can be stored again
   } catch (const EORBError &) {

@@ -6,6 +6,7 @@
 #include "ORBFMXMensagemToast.h"
 #include "ORBLanguage.h"
 #include "ORBPalette.h"
+#include "ORBTopicos.h"
 #include "UClasseMaquina.h"
 #include "UDM.h"
 #include "UFormPrincipal.h"
@@ -97,15 +98,19 @@ QString TFormMaquinaAdicionar::ValidarSerial(const QString &ASerial) {
   bool imprimivel = true;
   for (QChar c : ASerial)
     imprimivel = imprimivel && c.isPrint();
-  if (!ASerial.isEmpty() && ASerial.size() <= SerialMaximo && imprimivel)
+  // The serial is a level of the machine's topics and a field of the token lines.
+  if (!ASerial.isEmpty() && ASerial.size() <= SerialMaximo && imprimivel && ORBTopicos::NivelValido(ASerial))
     return {};
   switch (LanguageId()) {
   case 1046:
-    return QStringLiteral("Serial inválido: use de 1 a %1 caracteres imprimíveis.").arg(SerialMaximo);
-  case 22538:
-    return QStringLiteral("Número de serie inválido: use de 1 a %1 caracteres imprimibles.")
+    return QStringLiteral("Serial inválido: use de 1 a %1 caracteres imprimíveis, sem + # / ou |.")
         .arg(SerialMaximo);
-  default: return QStringLiteral("Invalid serial: use 1 to %1 printable characters.").arg(SerialMaximo);
+  case 22538:
+    return QStringLiteral("Número de serie inválido: use de 1 a %1 caracteres imprimibles, sin + # / ni |.")
+        .arg(SerialMaximo);
+  default:
+    return QStringLiteral("Invalid serial: use 1 to %1 printable characters, without + # / or |.")
+        .arg(SerialMaximo);
   }
 }
 

@@ -32,9 +32,7 @@ bool FilaAssinavel(const QString &AFila) {
       QStringLiteral("D1"),          QStringLiteral("HORIMETRO"),      QStringLiteral("SUBSCRIBE"),
       QStringLiteral("GET"),         QStringLiteral("GETCONSOLIDADO"), QStringLiteral("GETRESUMO"),
       QStringLiteral("GETPROGRAMA"), QStringLiteral("GETALARME")};
-  return !AFila.trimmed().isEmpty() && !AFila.contains(QLatin1Char('/')) &&
-         !AFila.contains(QLatin1Char('+')) && !AFila.contains(QLatin1Char('#')) &&
-         !AFila.contains(QChar(0)) && !reservados.contains(AFila);
+  return ORBTopicos::NivelValido(AFila) && !reservados.contains(AFila);
 }
 
 QString TopicoDados(const QString &ASerial) {
@@ -229,6 +227,11 @@ void TFormMaquinaCustom::AssinarFila(TMaquina *AMaquina) {
     DataModulePrincipal->Unsubscribe(FFilaAssinada); // the new layout names another queue
   if (!topico.isEmpty())
     DataModulePrincipal->Subscribe(topico);
+  else if (!fila.isEmpty()) // the block is built; only its queue is not followed
+    Log(QStringLiteral("Dashboard of %1: alarm key %2 is not a topic we may follow (%3)")
+            .arg(AMaquina->Serial(), ORBTopicos::Citar(fila),
+                 ORBTopicos::NivelValido(fila) ? QStringLiteral("a machine topic")
+                                                : ORBTopicos::MotivoNivel(fila)));
   FFilaAssinada = topico;
 }
 

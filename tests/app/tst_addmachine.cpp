@@ -214,6 +214,11 @@ private slots:
                                                       "C")
                                     << false;
     QTest::newRow("tab inside") << QStringLiteral("AB\tC") << false;
+    // A serial is a topic level and a field of the token lines.
+    QTest::newRow("wildcard +") << QStringLiteral("+") << false;
+    QTest::newRow("wildcard #") << QStringLiteral("A#") << false;
+    QTest::newRow("levels and wildcards") << QStringLiteral("AB/+#1") << false;
+    QTest::newRow("field separator") << QStringLiteral("A|B") << false;
   }
   void invalidSerialRefused() {
     QFETCH(QString, serial);
@@ -228,6 +233,7 @@ private slots:
     QTRY_VERIFY(Aviso());
     QVERIFY2(Aviso()->TextLabel()->text().startsWith(QStringLiteral("Invalid serial")),
              qPrintable(Aviso()->TextLabel()->text()));
+    QVERIFY(!FDM->FindMachineBySerial(serial.trimmed()));
   }
 
   // A save that fails shows its error; the screen stays and nothing is announced.

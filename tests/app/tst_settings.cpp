@@ -3,10 +3,12 @@
 #include "ORBDeploy.h"
 #include "ORBLanguage.h"
 #include "ORBSettings.h"
+#include "ORBTestBroker.h"
 #include "UDM.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -181,12 +183,112 @@ private slots:
     QFile f(Ini());
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString LTexto = QString::fromUtf8(f.readAll());
-    QVERIFY2(LTexto.contains("[Settings]\nTheme=True\n"), qPrintable(LTexto));
+    // The installation's identity is drawn at the first start and kept with the theme.
+    QVERIFY2(QRegularExpression("\\[Settings\\]\nDeviceId=[0-9A-F]{32}\nTheme=True\n").match(LTexto).hasMatch(),
+             qPrintable(LTexto));
+    QCOMPARE(Valor(Ini(), "Settings/DeviceId"), FDM->Fdevice_id);
     QVERIFY2(LTexto.contains(QString("[connection]\nBrokerHostName=%1\nType=0\n")
                                  .arg(QString::fromUtf8(ORBDeploy::BrokerHost))),
              qPrintable(LTexto));
     QVERIFY(!LTexto.contains("[Language]")); // English is the default, nothing written
     QVERIFY(LTexto.indexOf("[connection]") >= 0);
+  }
+
+  // The device id is per installation: drawn once, kept across restarts, never shared by
+  // two settings files; a file without one (or with a malformed one) gets one and writes it,
+  // leaving the other keys alone.
+  void DeviceIdPerInstallation() {
+    const QString LOutro = FDir->filePath("other.ini");
+    QString LId;
+    {
+      TORBIniFile LIni(Ini());
+      ConfigurarIni(LIni, *FDM, false);
+      LId = FDM->Fdevice_id;
+    }
+    QVERIFY2(QRegularExpression("^[0-9A-F]{32}$").match(LId).hasMatch(), qPrintable(LId));
+    QCOMPARE(Valor(Ini(), "Settings/DeviceId"), LId);
+    {
+      // A restart: a new data module (which starts with an identity of its own run) and
+      // the same file.
+      TDataModulePrincipal LDm(nullptr, FDir->filePath("m2.xml"));
+      QVERIFY(LDm.Fdevice_id != LId);
+      TORBIniFile LIni(Ini());
+      ConfigurarIni(LIni, LDm, false);
+      QCOMPARE(LDm.Fdevice_id, LId);
+    }
+    {
+      TDataModulePrincipal LDm(nullptr, FDir->filePath("m3.xml"));
+      TORBIniFile LIni(LOutro);
+      ConfigurarIni(LIni, LDm, false);
+      QVERIFY(LDm.Fdevice_id != LId);
+      QCOMPARE(Valor(LOutro, "Settings/DeviceId"), LDm.Fdevice_id);
+    }
+    QCOMPARE(Valor(Ini(), "Settings/DeviceId"), LId);
+  }
+
+  void DeviceIdMissingOrMalformed_data() {
+    QTest::addColumn<QByteArray>("Guardado"); // the DeviceId line, "-" = none
+    QTest::addColumn<QString>("Mantido");     // the id kept, "" = a new one
+    QTest::newRow("no key") << QByteArray("-") << "";
+    QTest::newRow("empty") << QByteArray("DeviceId=") << "";
+    QTest::newRow("wildcard") << QByteArray("DeviceId=+") << "";
+    QTest::newRow("31 digits") << QByteArray("DeviceId=") + QByteArray(31, 'A') << "";
+    QTest::newRow("33 digits") << QByteArray("DeviceId=") + QByteArray(33, 'A') << "";
+    QTest::newRow("not hex") << QByteArray("DeviceId=5F0C2A9E7B1D4C3A8E6F0B2D9A7C1E4G") << "";
+    QTest::newRow("kept") << QByteArray("DeviceId=5F0C2A9E7B1D4C3A8E6F0B2D9A7C1E42")
+                          << "5F0C2A9E7B1D4C3A8E6F0B2D9A7C1E42";
+    QTest::newRow("lower case kept, upper-cased") << QByteArray("DeviceId=5f0c2a9e7b1d4c3a8e6f0b2d9a7c1e42")
+                                                  << "5F0C2A9E7B1D4C3A8E6F0B2D9A7C1E42";
+  }
+  void DeviceIdMissingOrMalformed() {
+    QFETCH(QByteArray, Guardado);
+    QFETCH(QString, Mantido);
+    Escrever("[Settings]\nTheme=False\n" + (Guardado == "-" ? QByteArray() : Guardado + "\n") +
+             "[connection]\nType=0\nBrokerHostName=h1\n[Language]\nCodLang=1046\n");
+    const QString LAntes = FDM->Fdevice_id;
+    {
+      TORBIniFile LIni(Ini());
+      QCOMPARE(ConfigurarIni(LIni, *FDM, true), false);
+    }
+    const QString LId = Valor(Ini(), "Settings/DeviceId");
+    QVERIFY2(QRegularExpression("^[0-9A-F]{32}$").match(LId).hasMatch(), qPrintable(LId));
+    QCOMPARE(FDM->Fdevice_id, LId);
+    if (!Mantido.isEmpty())
+      QCOMPARE(LId, Mantido);
+    else
+      QVERIFY(LId != LAntes); // drawn for the file, not this run's own
+    // The other keys are as they were.
+    QCOMPARE(Valor(Ini(), "Settings/Theme"), QStringLiteral("False"));
+    QCOMPARE(Valor(Ini(), "connection/Type"), QStringLiteral("0"));
+    QCOMPARE(Valor(Ini(), "connection/BrokerHostName"), QStringLiteral("h1"));
+    QCOMPARE(Valor(Ini(), "Language/CodLang"), QStringLiteral("1046"));
+    // And the next start keeps it.
+    TORBIniFile LIni(Ini());
+    QCOMPARE(IdentidadeInstalacao(LIni), LId);
+  }
+
+  // The device stream the data module subscribes is the one of the file's identity.
+  void DeviceStreamUsesTheKeptId() {
+    QVERIFY(TORBTestBroker::Instance().Running());
+    Escrever("[Settings]\nDeviceId=0123456789ABCDEF0123456789ABCDEF\n");
+    {
+      TORBIniFile LIni(Ini());
+      ConfigurarIni(LIni, *FDM, false);
+    }
+    FDM->Desconectar();
+    TORBTestBroker::Instance().Configure(*FDM->MQTTClient);
+    FDM->MQTTClient->UseSSL = false;
+    FDM->Conectar();
+    QVERIFY(ORBWaitUntil([&] { return FDM->MQTTClient->IsConnected(); }, 5000));
+    const QString LTopico = QStringLiteral("/IoT/0123456789ABCDEF0123456789ABCDEF");
+    QVERIFY(ORBWaitUntil([&] {
+      return TORBTestBroker::Instance().Assinaturas(FDM->MQTTClient->ClientID).contains("+" + LTopico);
+    }));
+    TORBTestProbe LNuvem;
+    QVERIFY(LNuvem.Connect());
+    QVERIFY(LNuvem.Publish(LTopico, "STATUS|TC9MYVUY|0"));
+    QVERIFY(ORBWaitUntil([&] { return FDM->FindMachineBySerial("TC9MYVUY")->Status() == TMaquinaStatus::Stopped; }));
+    FDM->Desconectar();
   }
 
   void RegistersBothTranslations() {

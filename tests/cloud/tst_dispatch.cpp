@@ -198,6 +198,36 @@ private slots:
     QCOMPARE(Host.Lista.Calls, (QStringList{"Info:AB1", "Info:AB2"}));
   }
 
+  // A model id from a MODELO or PREFIXO payload becomes a level of the model's topics: one
+  // that cannot be a level changes nothing and leaves a log line.
+  void modelIdNotATopicLevel_data() {
+    QTest::addColumn<QString>("topico");
+    QTest::addColumn<QByteArray>("payload");
+    for (const char *p : {"+", "#", "M/1", "M+1", "A|B", "M\x01", " "}) {
+      QTest::addRow("MODELO %s", p) << "/IoT/T77/MODELO" << QByteArray(p);
+      QTest::addRow("PREFIXO %s", p) << "/IoT/PREFIXO/AB" << QByteArray(p);
+    }
+    QTest::newRow("PREFIXO empty") << "/IoT/PREFIXO/AB" << QByteArray();
+  }
+  void modelIdNotATopicLevel() {
+    QFETCH(QString, topico);
+    QFETCH(QByteArray, payload);
+    for (const char *s : {"T77", "AB1"})
+      DM->FindMachineBySerial(s)->SetModeloID("OLD");
+    Host.Atual = TFakeScreenHost::List;
+    const int linhas = int(DM->Log().size());
+    Send(topico, payload);
+    for (const char *s : {"T77", "AB1", "AB2"})
+      QVERIFY(DM->FindMachineBySerial(s)->PrefixoLayout().isEmpty());
+    QVERIFY(DM->FindMachineBySerial("AB2")->ModeloID().isEmpty());
+    QCOMPARE(DM->FindMachineBySerial("T77")->ModeloID(), QStringLiteral("OLD"));
+    QCOMPARE(DM->FindMachineBySerial("AB1")->ModeloID(), QStringLiteral("OLD"));
+    QVERIFY(!Host.Lista.Calls.contains("Info:AB1"));
+    QVERIFY(!DM->TimerSalvar->isActive()); // nothing to save
+    QCOMPARE(DM->Log().size(), linhas + 1);
+    QVERIFY2(DM->Log().first().contains(QStringLiteral("skipped")), qPrintable(DM->Log().first()));
+  }
+
   void modeloOnlyForModelKind() {
     Send("/IoT/T77/MODELO", "M1");
     QCOMPARE(DM->FindMachineBySerial("T77")->ModeloID(), QStringLiteral("M1"));

@@ -1,7 +1,6 @@
 // The broker session through a real mosquitto: connection statuses and the log, the
 // on-connected sequence, subscriptions per machine, reconnection after the broker is killed
 // and restarted, refused credentials, and remote queries routed by id.
-#include "ORBDeploy.h"
 #include "ORBFakeScreens.h"
 #include "ORBTestBroker.h"
 #include "ORBTopicos.h"
@@ -57,15 +56,16 @@ private slots:
     QVERIFY(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d : csConnected$").match(dm->Log().first()).hasMatch());
     QCOMPARE(host.Connecting, 1);
 
-    // First run: empty token, the device id, -1.
+    // First run: empty token, the device id (32 hexadecimal digits), -1.
+    QVERIFY(QRegularExpression("^[0-9A-F]{32}$").match(dm->Fdevice_id).hasMatch());
     QVERIFY(probe.WaitFor(ORBTopicos::Token));
-    QCOMPARE(probe.On(ORBTopicos::Token).first().Payload, QByteArray("|") + ORBDeploy::DeviceId + "|-1");
+    QCOMPARE(probe.On(ORBTopicos::Token).first().Payload, "|" + dm->Fdevice_id.toUtf8() + "|-1");
     // The default machine is registered with UTC time, milliseconds and Z.
     const QString sub = "/IoT/TC9MYVUY/SUBSCRIBE";
     QVERIFY(probe.WaitFor(sub));
     const QString line = QString::fromUtf8(probe.On(sub).first().Payload);
     const QRegularExpressionMatch mt =
-        QRegularExpression("^/IoT/" + QString(ORBDeploy::DeviceId) +
+        QRegularExpression("^/IoT/" + dm->Fdevice_id +
                            "\\|(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3})Z$")
             .match(line);
     QVERIFY2(mt.hasMatch(), qPrintable(line));
@@ -96,6 +96,43 @@ private slots:
     QTest::qWait(200);
     QVERIFY(probe.Publish("/IoT/TC9MYVUY/DADOS", "_RPM|20"));
     QVERIFY(ORBWaitUntil([&] { return m->Dados().value("RPM") == "20"; }));
+  }
+
+  // No two data modules share an identity; one handed in while connected moves the device
+  // topic and the registrations to it, and the old stream no longer reaches the machines.
+  void deviceIdHandedIn() {
+    auto outro = NovoDM();
+    auto dm = NovoDM();
+    QVERIFY(dm->Fdevice_id != outro->Fdevice_id);
+    QVERIFY(!dm->DefinirDeviceId("not an id"));
+    QVERIFY(!dm->DefinirDeviceId("5F0C2A9E7B1D4C3A8E6F0B2D9A7C1E4+"));
+    QVERIFY(!dm->DefinirDeviceId(QString(31, 'A')));
+    const QString antigo = dm->Fdevice_id;
+    TORBTestProbe probe;
+    QVERIFY(probe.Connect());
+    QVERIFY(probe.Subscribe("/IoT/TC9MYVUY/SUBSCRIBE"));
+    dm->Conectar();
+    QVERIFY(Conectado(*dm));
+    QVERIFY(ORBWaitUntil([&] {
+      return TORBTestBroker::Instance().Assinaturas(dm->MQTTClient->ClientID).contains("+/IoT/" + antigo);
+    }));
+    const QString novo = "0123456789abcdef0123456789ABCDEF";
+    QVERIFY(dm->DefinirDeviceId(novo));
+    QCOMPARE(dm->Fdevice_id, novo.toUpper());
+    const QStringList esperado{"-/IoT/" + antigo, "+/IoT/" + novo.toUpper()};
+    QVERIFY(ORBWaitUntil([&] {
+      const QStringList a = TORBTestBroker::Instance().Assinaturas(dm->MQTTClient->ClientID);
+      return a.contains(esperado[0]) && a.contains(esperado[1]);
+    }));
+    QVERIFY(probe.WaitFor("/IoT/TC9MYVUY/SUBSCRIBE", 5000, ("/IoT/" + novo.toUpper() + "|").toUtf8()));
+    TMaquina *m = dm->FindMachineBySerial("TC9MYVUY");
+    const QString antes = m->Status();
+    QVERIFY(antes != TMaquinaStatus::Stopped);
+    QVERIFY(probe.Publish("/IoT/" + antigo, "X|TC9MYVUY|0"));
+    QTest::qWait(300);
+    QCOMPARE(m->Status(), antes);
+    QVERIFY(probe.Publish("/IoT/" + novo.toUpper(), "X|TC9MYVUY|0"));
+    QVERIFY(ORBWaitUntil([&] { return m->Status() == TMaquinaStatus::Stopped; }));
   }
 
   void addAndDeleteWhileConnected() {

@@ -96,6 +96,61 @@ private slots:
     for (const char *bad : {"", "abc", "1.2.3", "12,5x", "nan", "inf", "-inf", "1e999"})
       QVERIFY_THROWS_EXCEPTION(EORBError, ORBTopicos::NormalizarDecimal(QString::fromLatin1(bad)));
   }
+  // Every topic level built from outside data (serials, model ids, alarm keys) passes one
+  // rule; the reason names what is wrong.
+  void nivelValido_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("motivo"); // empty = a valid level
+    QTest::newRow("serial") << "TC9MYVUY" << "";
+    QTest::newRow("spaces, dashes, dots inside") << "Es 2-A.1" << "";
+    QTest::newRow("accents and symbols") << QStringLiteral("Máquina_ñ (2) $%&*") << "";
+    QTest::newRow("pair outside the BMP") << QStringLiteral("M😀") << "";
+    QTest::newRow("100 chars") << QString(100, QLatin1Char('A')) << "";
+    QTest::newRow("101 chars") << QString(101, QLatin1Char('A')) << "longer than 100 characters";
+    QTest::newRow("empty") << "" << "empty";
+    QTest::newRow("blank") << " \t " << "empty";
+    QTest::newRow("single-level wildcard") << "+" << "contains '+'";
+    QTest::newRow("multi-level wildcard") << "#" << "contains '#'";
+    QTest::newRow("wildcards inside") << "AB+#1" << "contains '+'";
+    QTest::newRow("level separator") << "AB/CD" << "contains '/'";
+    QTest::newRow("the add screen's case") << "AB/+#1" << "contains '/'";
+    QTest::newRow("field separator") << "A|B" << "contains '|'";
+    QTest::newRow("nul") << QString(QStringLiteral("A") + QChar(0) + QStringLiteral("B")) << "contains a control character";
+    QTest::newRow("tab") << "A\tB" << "contains a control character";
+    QTest::newRow("newline") << "A\nB" << "contains a control character";
+    QTest::newRow("del") << "A\x7f" << "contains a control character";
+    QTest::newRow("c1 control") << QString(QStringLiteral("A") + QChar(0x85)) << "contains a control character";
+    QTest::newRow("lone high surrogate") << QString(QStringLiteral("A") + QChar(0xD83D)) << "contains an unpaired surrogate";
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDE00) + QStringLiteral("A")) << "contains an unpaired surrogate";
+    QTest::newRow("non-character") << QString(QStringLiteral("A") + QChar(0xFFFE)) << "contains a non-character";
+    QTest::newRow("non-character outside the BMP") << QString::fromUcs4(U"A\U0001FFFF") << "contains a non-character";
+  }
+  void nivelValido() {
+    QFETCH(QString, texto);
+    QFETCH(QString, motivo);
+    QCOMPARE(ORBTopicos::MotivoNivel(texto), motivo);
+    QCOMPARE(ORBTopicos::NivelValido(texto), motivo.isEmpty());
+  }
+
+  // What a log line quotes of outside text: bounded, one line, no broken pair.
+  void citar_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("maximo");
+    QTest::addColumn<QString>("citado");
+    QTest::newRow("plain") << "AB/+#1" << 40 << "'AB/+#1'";
+    QTest::newRow("controls") << "A\nB\x01" << 40 << "'A?B?'";
+    QTest::newRow("cut") << "ABCDEF" << 3 << "'ABC...'";
+    QTest::newRow("pair kept") << QStringLiteral("A😀") << 3 << QStringLiteral("'A😀'");
+    QTest::newRow("pair not split") << QStringLiteral("A😀") << 2 << "'A?...'";
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << 40 << "'?'";
+  }
+  void citar() {
+    QFETCH(QString, texto);
+    QFETCH(int, maximo);
+    QFETCH(QString, citado);
+    QCOMPARE(ORBTopicos::Citar(texto, maximo), citado);
+  }
+
   void layoutValido_data() {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<bool>("valido");

@@ -161,13 +161,14 @@ private slots:
     auto dm = Abrir(arq);
     dm->MaquinaAdicionar(Nova("S1"));
     const QByteArray antes = Ler(arq);
-    QVERIFY_THROWS_EXCEPTION(EORBError, dm->MaquinaAdicionar(Nova(QString(101, 'X'))));
+    // (A serial that long is refused before it is listed: it cannot be a topic level.)
+    QVERIFY_THROWS_EXCEPTION(EORBError, dm->MaquinaAdicionar(Nova("S2", QString(101, 'X'))));
     QCOMPARE(Ler(arq), antes);
     // The machine stays for this run, and the tag moved so that screens redraw.
-    QVERIFY(dm->FindMachineBySerial(QString(101, 'X')));
+    QVERIFY(dm->FindMachineBySerial("S2"));
     QVERIFY(QDir(QFileInfo(arq).absolutePath()).entryList(QDir::Files).size() == 1); // no temporary left
     QVERIFY(dm->FindMachineBySerial(QString(100, 'Y')) == nullptr);
-    dm->MaquinaDeletar(dm->FindMachineBySerial(QString(101, 'X')));
+    dm->MaquinaDeletar(dm->FindMachineBySerial("S2"));
     dm->MaquinaAdicionar(Nova(QString(100, 'Y'))); // exactly the column size fits
     QVERIFY(Ler(arq) != antes);
   }
@@ -403,6 +404,74 @@ private slots:
     QVERIFY(dm->FindMachineBySerial("A3"));
     dm->MaquinaAdicionar(Nova("A4")); // saving works again
     QCOMPARE(int(Abrir(arq)->Maquinas().size()), 3);
+  }
+
+  // A serial is a level of the machine's topics and a field of the token lines: a row whose
+  // serial cannot be one is skipped with a log line and the file kept aside (the next save
+  // leaves it out); the rows around it load.
+  void serialNotATopicLevelIsSkipped_data() {
+    QTest::addColumn<QString>("serial");
+    QTest::newRow("+") << "+";
+    QTest::newRow("#") << "#";
+    QTest::newRow("add screen's") << "AB/+#1";
+    QTest::newRow("field separator") << "A|B";
+    QTest::newRow("control") << "C\x01";
+    QTest::newRow("empty") << "";
+    QTest::newRow("blank") << "   ";
+  }
+  void serialNotATopicLevelIsSkipped() {
+    QFETCH(QString, serial);
+    const QString arq = NovoArquivo();
+    TORBMemTable t;
+    t.AddField("CHAVE", TORBDataType::AnsiString, 100);
+    t.AddField("MODELO_ID", TORBDataType::AnsiString, 100);
+    t.Open();
+    for (const QString &s : {QStringLiteral("A1"), serial, QStringLiteral("A3")}) {
+      t.Append();
+      t.SetValue("CHAVE", s);
+      t.Post();
+    }
+    QVERIFY(Gravar(arq, t));
+    auto dm = Abrir(arq);
+    QStringList seriais;
+    for (const auto &m : dm->Maquinas())
+      seriais << m->Serial();
+    QCOMPARE(seriais, (QStringList{"A1", "A3"}));
+    QVERIFY2(dm->Log().join('\n').contains(QStringLiteral("row skipped")), qPrintable(dm->Log().join('\n')));
+    QCOMPARE(Guardados(arq).size(), 1);
+  }
+
+  // A model id is a level of the model's layout and photo topics: a bad one from the file is
+  // dropped, the machine kept.
+  void modelIdNotATopicLevelIsDropped() {
+    const QString arq = NovoArquivo();
+    TORBMemTable t;
+    t.AddField("CHAVE", TORBDataType::AnsiString, 100);
+    t.AddField("MODELO_ID", TORBDataType::AnsiString, 100);
+    t.Open();
+    for (const auto &[s, id] : {std::pair{"T1", "+"}, std::pair{"T2", "M7"}, std::pair{"T3", "M/#"}}) {
+      t.Append();
+      t.SetValue("CHAVE", QString::fromLatin1(s));
+      t.SetValue("MODELO_ID", QString::fromLatin1(id));
+      t.Post();
+    }
+    QVERIFY(Gravar(arq, t));
+    auto dm = Abrir(arq);
+    QCOMPARE(int(dm->Maquinas().size()), 3);
+    QVERIFY(dm->FindMachineBySerial("T1")->ModeloID().isEmpty());
+    QCOMPARE(dm->FindMachineBySerial("T2")->ModeloID(), QStringLiteral("M7"));
+    QVERIFY(dm->FindMachineBySerial("T3")->ModeloID().isEmpty());
+    QCOMPARE(int(dm->Log().filter(QStringLiteral("model id")).size()), 2);
+  }
+
+  // The registry refuses such a serial from any caller, and the record goes with it.
+  void addRefusesSerialNotATopicLevel() {
+    auto dm = Abrir(NovoArquivo());
+    const size_t antes = dm->Maquinas().size();
+    for (const char *s : {"+", "#", "AB/+#1", "A|B", ""})
+      QVERIFY_THROWS_EXCEPTION(EORBError, dm->MaquinaAdicionar(Nova(QString::fromLatin1(s))));
+    QCOMPARE(dm->Maquinas().size(), antes);
+    QVERIFY(!QFileInfo::exists(dm->MaquinasArquivo())); // nothing was saved either
   }
 
   void lookups() {
