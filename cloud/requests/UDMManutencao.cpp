@@ -50,8 +50,8 @@ void ConfirmarInsert(const QString &APayload) {
   TORBMemTable Tabela;
   TORBFDTransport::ConvertFromString(Tabela, APayload);
   if (Tabela.RecordCount() > 0)
-    throw EORBError(QStringLiteral("The answer holds %1 rows, not the answer to an insert")
-                        .arg(Tabela.RecordCount()));
+    throw EORBError(
+        QStringLiteral("The answer holds %1 rows, not the answer to an insert").arg(Tabela.RecordCount()));
 }
 
 // A select that ends without filling its list says why in the session log.

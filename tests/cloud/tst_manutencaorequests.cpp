@@ -228,13 +228,23 @@ private slots:
     QTest::addColumn<QString>("lista");
     QTest::addColumn<QString>("resposta");
     QTest::addColumn<QString>("motivo");
-    QTest::newRow("empty message") << "historico" << "" << "Not a data-set list text";
-    QTest::newRow("plain text") << "manutentores" << "OK" << "Not a data-set list text";
-    QTest::newRow("the cloud's error") << "programada" << "[FireDAC][Phys][MySQL] gone" << "[FireDAC]";
-    QTest::newRow("an insert's answer") << "historico" << "insert" << "lacks the column TSensor_Id";
-    QTest::newRow("another select's table") << "historico" << "manutentores"
+    QTest::newRow("empty message") << "historico"
+                                   << ""
+                                   << "Not a data-set list text";
+    QTest::newRow("plain text") << "manutentores"
+                                << "OK"
+                                << "Not a data-set list text";
+    QTest::newRow("the cloud's error") << "programada"
+                                       << "[FireDAC][Phys][MySQL] gone"
+                                       << "[FireDAC]";
+    QTest::newRow("an insert's answer") << "historico"
+                                        << "insert"
+                                        << "lacks the column TSensor_Id";
+    QTest::newRow("another select's table") << "historico"
+                                            << "manutentores"
                                             << "lacks the column TManutencaoHist_Id";
-    QTest::newRow("the same select for another machine") << "manutentores" << "outra"
+    QTest::newRow("the same select for another machine") << "manutentores"
+                                                         << "outra"
                                                          << "rows of another machine";
   }
   void answersThatAreNotTheSelectsTable() {
@@ -244,8 +254,8 @@ private slots:
     if (FRespostas.isEmpty()) {
       QCOMPARE(Db("CALL SeedMachine('OUTRA0001')"), QString());
       const auto Capturar = [&](const QString &ANome, const QString &ASql) {
-        const QString Id =
-            DM->IssueQuery(ASql, [this, ANome](const QString &, const QString &AP) { FRespostas[ANome] = AP; });
+        const QString Id = DM->IssueQuery(
+            ASql, [this, ANome](const QString &, const QString &AP) { FRespostas[ANome] = AP; });
         return !Id.isEmpty() && ORBWaitUntil([&] { return FRespostas.contains(ANome); }, 15000);
       };
       QVERIFY(Capturar("insert", ORBManutencaoSql::InsertFoto("CAPTURA", "0K3ABCDEFGHJKLM")));
@@ -270,9 +280,9 @@ private slots:
     M->SetManutProgramada({P});
     M->SetManutentores({F});
     QSignalSpy Spy(DM.get(), &TDataModulePrincipal::ManutencaoAtualizada);
-    const QString Id = lista == "historico"      ? DM->MaquinaSolicitarManutencaoHistorico("TC9MYVUY")
-                       : lista == "programada"   ? DM->MaquinaSolicitarManutencaoProgramada("TC9MYVUY")
-                                                 : DM->MaquinaSolicitarManutentores("TC9MYVUY");
+    const QString Id = lista == "historico"    ? DM->MaquinaSolicitarManutencaoHistorico("TC9MYVUY")
+                       : lista == "programada" ? DM->MaquinaSolicitarManutencaoProgramada("TC9MYVUY")
+                                               : DM->MaquinaSolicitarManutentores("TC9MYVUY");
     QVERIFY(!Id.isEmpty());
     QVERIFY(ORBWaitUntil([&] { return !DM->QueryPendente(Id); }, 5000));
     QVERIFY(Spy.isEmpty());

@@ -181,10 +181,12 @@ private slots:
     QTest::addColumn<QByteArray>("resposta");
     QTest::addColumn<bool>("comErro");
     QTest::addColumn<QString>("motivo");
-    QTest::newRow("refused, error procedure") << QByteArray("not a table") << true << "Not a data-set list text";
+    QTest::newRow("refused, error procedure")
+        << QByteArray("not a table") << true << "Not a data-set list text";
     QTest::newRow("empty, error procedure") << QByteArray() << true << "Not a data-set list text";
     QTest::newRow("refused, log") << QByteArray("not a table") << false << "Not a data-set list text";
-    QTest::newRow("cloud's error, log") << QByteArray("[FireDAC][Phys] boom") << false << "[FireDAC][Phys] boom";
+    QTest::newRow("cloud's error, log")
+        << QByteArray("[FireDAC][Phys] boom") << false << "[FireDAC][Phys] boom";
   }
   void refusedReplyReachesTheErrorProcedure() {
     QFETCH(QByteArray, resposta);
