@@ -422,8 +422,7 @@ private slots:
   void OutsideTextShownAsWritten() {
     auto *LDialog = ShowWarning(FHost, "Error: " + ORBTextoComMarcacao);
     QVERIFY(LDialog->TextLabel()->isVisible());
-    QVERIFY2(ORBMostraLiteral(LDialog->TextLabel()),
-             qPrintable(QString::number(ORBLarguraTinta(LDialog->TextLabel()))));
+    QVERIFY2(ORBMostraLiteral(LDialog->TextLabel()), qPrintable(LDialog->TextLabel()->text()));
   }
 
   void Confirmation() {

@@ -424,8 +424,7 @@ private slots:
     t->IrParaTab(TTab::Conclusao);
     emit t->Envio()->Concluido(false, "[FireDAC][Phys][MySQL] " + ORBTextoComMarcacao);
     QVERIFY(t->txtIndicador->isVisible());
-    QVERIFY2(ORBMostraLiteral(t->txtIndicador),
-             qPrintable(QString::number(ORBLarguraTinta(t->txtIndicador))));
+    QVERIFY2(ORBMostraLiteral(t->txtIndicador), qPrintable(t->txtIndicador->text()));
   }
 
   void translatedTexts() {

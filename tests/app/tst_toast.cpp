@@ -80,7 +80,7 @@ private slots:
     QVERIFY(Toast());
     QLabel *LTexto = Toast()->findChild<QLabel *>();
     QVERIFY(LTexto);
-    QVERIFY2(ORBMostraLiteral(LTexto), qPrintable(QString::number(ORBLarguraTinta(LTexto))));
+    QVERIFY2(ORBMostraLiteral(LTexto), qPrintable(LTexto->text()));
   }
 
   void TapsGoThrough() {
