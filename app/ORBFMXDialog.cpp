@@ -217,10 +217,14 @@ void TORBFMXDialog::CriarPartes() {
 
   FRectMsg = new TORBDialogCard(FLayoutMsg);
   FRectInformation = new TORBDialogRect(FRectMsg, ORBCor(TORBCor::Branco), KRaioBarra);
+  // Warnings quote outside texts (the cloud's and the storage's errors, file names, layout
+  // causes): plain text, never markup.
   FLabelMsgTitle = new QLabel(FRectInformation);
+  FLabelMsgTitle->setTextFormat(Qt::PlainText);
   FLabelMsgTitle->setWordWrap(true);
   FLabelMsgTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
   FLabelText = new QLabel(FRectMsg);
+  FLabelText->setTextFormat(Qt::PlainText);
   FLabelText->setWordWrap(true);
   FLabelText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   FLabelText->setAttribute(Qt::WA_TransparentForMouseEvents);

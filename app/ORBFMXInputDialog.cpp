@@ -25,6 +25,8 @@ TORBFMXInputDialog::TORBFMXInputDialog(QWidget *AOwner)
   FCard->setStyleSheet(
       QStringLiteral("#RectMsg{background:%1;border-radius:5px;}").arg(ORBColor(TORBCor::Branco).name()) +
       botao);
+  FCaption->setTextFormat(Qt::PlainText);
+  FPrompt->setTextFormat(Qt::PlainText);
   FCaption->setFont(ORBFonte(18, true));
   FCaption->setStyleSheet(QStringLiteral("color:%1;").arg(ORBColor(TORBCor::Preto).name()));
   FPrompt->setFont(ORBFonte(14));

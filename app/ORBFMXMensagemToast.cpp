@@ -52,6 +52,7 @@ TORBFMXMensagemToast::TORBFMXMensagemToast(QWidget *AOwner)
   QFont LFonte(QStringLiteral("Roboto"));
   LFonte.setPixelSize(KFonte);
   FTextMensagem->setFont(LFonte);
+  FTextMensagem->setTextFormat(Qt::PlainText); // messages may quote outside texts
   QPalette LPal = FTextMensagem->palette();
   LPal.setColor(QPalette::WindowText, QColor::fromRgba(ORBCor(TORBCor::ToastTexto)));
   FTextMensagem->setPalette(LPal);

@@ -55,6 +55,9 @@ protected:
 
 QLabel *Texto(QWidget *AParent, int APixelSize, bool ABold, QRgb AColor, bool AElidido = false) {
   auto *l = AElidido ? new TRotuloElidido(AParent) : new QLabel(AParent);
+  // Machine names, serials and notices built from outside texts: shown as written, never as
+  // markup.
+  l->setTextFormat(Qt::PlainText);
   l->setFont(ORBFonte(APixelSize, ABold));
   l->setStyleSheet(
       QStringLiteral("color:%1;background:transparent;").arg(QColor::fromRgba(AColor).name(QColor::HexArgb)));

@@ -33,6 +33,9 @@ using TQueryReplyProc = std::function<void(const QString &AId, const QString &AP
 // Told why a query ended without an answer: the cloud's "[FireDAC]" text, no reply within
 // the caller's time, or the broker connection lost while waiting (the reply topic is gone).
 using TQueryErrorProc = std::function<void(const QString &AId, const QString &AMessage)>;
+// The first AMaximo characters of an outside text (a reply, a service's message) for a log
+// line: one answer cannot flood the session log.
+QString ORBTrecho(const QString &ATexto, int AMaximo = 200);
 
 class TDataModulePrincipal : public QObject {
   Q_OBJECT
@@ -95,8 +98,10 @@ public:
   void SendQuery(const QString &AGUID, const QString &AQuery);
   // Draws a query id that is not pending, stores AProc under it and sends AQuery; returns
   // the id, or empty when not connected. Safe from a worker thread (runs on the GUI thread).
-  // With AErro, a "[FireDAC]" reply, a lost connection or (ATimeoutMs > 0) no reply in
-  // time ends the query through AErro; without it such a query ends silently, as before.
+  // With AErro, a "[FireDAC]" reply, a reply AProc refuses (raises), a lost connection or
+  // (ATimeoutMs > 0) no reply in time ends the query through AErro with the reason; without
+  // it a refused or "[FireDAC]" reply is a session-log line, and a lost connection or a
+  // missing reply leaves the entry waiting, as before.
   QString IssueQuery(const QString &AQuery, TQueryReplyProc AProc, TQueryErrorProc AErro = {},
                      int ATimeoutMs = 0);
   static QString NewQueryId();
@@ -119,7 +124,8 @@ public:
                                            const QString &AManutencaoID, const QString &AManutentorID,
                                            const QDateTime &ADataIni, const QDateTime &ADataFim,
                                            const QString &AObs, TRegistroProc ADone);
-  // Uploads one PNG, then inserts its photo row; no row is sent for a refused upload.
+  // Uploads one PNG, then inserts its photo row; no row is sent for a refused upload, and an
+  // empty APng is refused without an upload.
   void MaquinaRegistrarHistoricoManutencaoFoto(const QString &AManutencaoID, const QByteArray &APng,
                                                TRegistroFotoProc ADone);
   QString S3Upload(const QByteArray &AFile, TORBS3Storage::TUploadProc ADone);

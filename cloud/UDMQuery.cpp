@@ -112,13 +112,33 @@ void TDataModulePrincipal::ReplyHandler(const QStringList &ATopic, const QString
   TQueryPendente entry = std::move(it.value());
   FQueryProcessamentos.erase(it);
   FQueryProcessamentos.squeeze();
-  try {
-    if (APayload.startsWith(QLatin1String("[FireDAC]"))) {
-      if (entry.Erro)
-        entry.Erro(id, APayload);
-    } else if (entry.Proc) {
+  // A reply the procedure cannot use (the cloud's error, a text that is not what the query
+  // asked for) is a failure with its reason: for the error procedure where there is one,
+  // for the session log otherwise. Nothing leaves this handler.
+  QString motivo;
+  if (APayload.startsWith(QLatin1String("[FireDAC]"))) {
+    motivo = APayload;
+  } else if (entry.Proc) {
+    try {
       entry.Proc(id, APayload);
+    } catch (const std::exception &E) {
+      motivo = QString::fromUtf8(E.what());
+    } catch (...) {
+      motivo = QStringLiteral("unexpected error");
     }
+  }
+  if (motivo.isEmpty())
+    return;
+  if (!entry.Erro) {
+    LogInsert(QStringLiteral("Query %1: answer not used: %2").arg(id, ORBTrecho(motivo)));
+    return;
+  }
+  try {
+    entry.Erro(id, motivo);
   } catch (...) {
   }
+}
+
+QString ORBTrecho(const QString &ATexto, int AMaximo) {
+  return ATexto.size() <= AMaximo ? ATexto : ATexto.left(AMaximo) + QStringLiteral("...");
 }

@@ -153,6 +153,20 @@ QString TManutencaoProgramada::GetQuery(const QString &ASerial) {
   });
 }
 
+const QStringList &TManutencaoProgramada::Colunas() {
+  static const QStringList C{QStringLiteral("TSensor_Id"),
+                             QStringLiteral("TEquipamentoManutencao_Id"),
+                             QStringLiteral("TEquipamentoManutencao_Descricao"),
+                             QStringLiteral("TEquipamentoManutencao_Titulo"),
+                             QStringLiteral("TEquipamentoManutencao_Tipo"),
+                             QStringLiteral("TEquipamentoManutencao_Qtde"),
+                             QStringLiteral("DtAproxProximaManutencao"),
+                             QStringLiteral("DtUltimaManutencao"),
+                             QStringLiteral("QtdeMediaDias"),
+                             QStringLiteral("QtdeMediaHoras")};
+  return C;
+}
+
 // ---- TManutencaoHistorico ---------------------------------------------------------------
 
 TManutencaoHistorico::TManutencaoHistorico(const QString &AID, const QString &AManutencaoID,
@@ -176,6 +190,18 @@ TManutencaoHistorico TManutencaoHistorico::CreateFromDataSet(const TORBMemTable 
   return R;
 }
 
+const QStringList &TManutencaoHistorico::Colunas() {
+  static const QStringList C{QStringLiteral("TSensor_Id"),
+                             QStringLiteral("TManutencaoHist_Id"),
+                             QStringLiteral("TEquipamentoManutencao_Id"),
+                             QStringLiteral("TEquipamentoManutencao_Titulo"),
+                             QStringLiteral("TFuncionario_Nome"),
+                             QStringLiteral("TFuncionario_Apelido"),
+                             QStringLiteral("TManutencaoHist_DataIni"),
+                             QStringLiteral("TManutencaoHist_DataFim")};
+  return C;
+}
+
 // ---- TMaquinaManutentor -----------------------------------------------------------------
 
 TMaquinaManutentor::TMaquinaManutentor(const QString &AID, const QString &ANome, const QString &AApelido,
@@ -196,4 +222,11 @@ TMaquinaManutentor TMaquinaManutentor::CreateFromDataSet(const TORBMemTable *ADa
 
 QString TMaquinaManutentor::NomeExibicao() const {
   return FApelido.trimmed().isEmpty() ? FNome : FApelido;
+}
+
+const QStringList &TMaquinaManutentor::Colunas() {
+  static const QStringList C{QStringLiteral("TSensor_Id"), QStringLiteral("TFuncionario_Id"),
+                             QStringLiteral("TFuncionario_Nome"), QStringLiteral("TFuncionario_Apelido"),
+                             QStringLiteral("TFuncionario_Identificacao")};
+  return C;
 }

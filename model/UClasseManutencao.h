@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class TORBMemTable;
@@ -35,6 +36,8 @@ public:
   static void Ordenar(QList<TManutencaoProgramada> &AItens);
   // The statement that selects the scheduled items of the machine with serial ASerial.
   static QString GetQuery(const QString &ASerial);
+  // The columns of that statement's result: an answer without all of them is not its answer.
+  static const QStringList &Colunas();
 
   const QString &ID() const { return FID; }
   void SetID(const QString &A) { FID = A; }
@@ -69,6 +72,8 @@ public:
 
   // From the current row; the maintainer's name is the short name unless that is blank.
   static TManutencaoHistorico CreateFromDataSet(const TORBMemTable *ADataSet);
+  // The columns of the history select's result (ORBManutencaoSql::Historico).
+  static const QStringList &Colunas();
 
   const QString &ID() const { return FID; }
   void SetID(const QString &A) { FID = A; }
@@ -99,6 +104,8 @@ public:
                      const QString &AIdentificacao);
 
   static TMaquinaManutentor CreateFromDataSet(const TORBMemTable *ADataSet);
+  // The columns of the maintainers' select's result (ORBManutencaoSql::Manutentores).
+  static const QStringList &Colunas();
   // The one name shown: the short name unless it is blank, else the full name.
   QString NomeExibicao() const;
 

@@ -164,6 +164,14 @@
         <source>Maintenance recorded!</source>
         <translation>¡Mantenimiento registrado!</translation>
     </message>
+    <message>
+        <source>Maintenance recorded, 1 photo not stored!</source>
+        <translation>¡Mantenimiento registrado, 1 foto no almacenada!</translation>
+    </message>
+    <message>
+        <source>Maintenance recorded, %1 photos not stored!</source>
+        <translation>¡Mantenimiento registrado, %1 fotos no almacenadas!</translation>
+    </message>
 </context>
 <context>
     <name>TFormPrincipal</name>

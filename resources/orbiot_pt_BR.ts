@@ -164,6 +164,14 @@
         <source>Maintenance recorded!</source>
         <translation>Manutenção registrada!</translation>
     </message>
+    <message>
+        <source>Maintenance recorded, 1 photo not stored!</source>
+        <translation>Manutenção registrada, 1 foto não armazenada!</translation>
+    </message>
+    <message>
+        <source>Maintenance recorded, %1 photos not stored!</source>
+        <translation>Manutenção registrada, %1 fotos não armazenadas!</translation>
+    </message>
 </context>
 <context>
     <name>TFormPrincipal</name>

@@ -101,6 +101,7 @@ TORBPainelLista::TORBPainelLista(QWidget *AParent) : QWidget(AParent) {
   auto *h = new QHBoxLayout(FCabecalho);
   h->setContentsMargins(48, 0, 8, 0);
   FTitulo = new QLabel(FCabecalho);
+  FTitulo->setTextFormat(Qt::PlainText);
   FTitulo->setFont(ORBFonte(13));
   FTitulo->setAttribute(Qt::WA_TransparentForMouseEvents);
   h->addWidget(FTitulo);

@@ -180,6 +180,7 @@ void TFormMaquinaManutencao::PrepararTela(TMaquina *AMaquina, int AManutIndex) {
     IrParaTab(TTab::Conclusao);
     return;
   }
+  FEnvio->Esquecer(); // a screen prepared anew is a new maintenance
   FSerial = AMaquina ? AMaquina->Serial() : QString();
   FManutIndex = AManutIndex;
   imgAviso->hide();
@@ -440,8 +441,17 @@ void TFormMaquinaManutencao::JobConcluido(bool ASucesso, const QString &AErro) {
   p.setDevicePixelRatio(dpr);
   lblAvisoImagem->setPixmap(p);
   lblAvisoImagem->setProperty("sucesso", ASucesso);
-  // The outcome stays in words too: the last step's text may not be the failure's.
-  txtIndicador->setText(ASucesso ? tr("Maintenance recorded!") : Linhas(AErro));
+  // The outcome stays in words too: the last step's text may not be the failure's. A job
+  // whose entry the cloud holds is recorded, with the photos it could not store counted.
+  const int perdidas = FEnvio->FotosNaoGravadas();
+  if (!ASucesso)
+    txtIndicador->setText(Linhas(AErro));
+  else if (perdidas <= 0)
+    txtIndicador->setText(tr("Maintenance recorded!"));
+  else
+    txtIndicador->setText((perdidas == 1 ? tr("Maintenance recorded, 1 photo not stored!")
+                                         : tr("Maintenance recorded, %1 photos not stored!").arg(perdidas)) +
+                          (AErro.isEmpty() ? QString() : QLatin1Char('\n') + Linhas(AErro)));
   imgAviso->show();
   Travar(false);
 }

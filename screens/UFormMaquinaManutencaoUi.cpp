@@ -25,8 +25,10 @@ QString Nome(QColor ACor) {
   return ACor.name(QColor::HexArgb);
 }
 
+// Plain text: the job's texts carry the cloud's and the storage's messages, never markup.
 QLabel *Texto(QWidget *AParent, const char *ANome, int APixelSize, bool ABold = false) {
   auto *l = new QLabel(AParent);
+  l->setTextFormat(Qt::PlainText);
   l->setObjectName(QLatin1String(ANome));
   l->setFont(ORBFonte(APixelSize, ABold));
   l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -98,6 +100,7 @@ void TORBFotoSlot::SetEscuro(bool AEscuro) {
 
 QLabel *TFormMaquinaManutencao::Rotulo(QWidget *AParent) {
   auto *l = new QLabel(AParent);
+  l->setTextFormat(Qt::PlainText);
   l->setFont(ORBFonte(16));
   return l;
 }

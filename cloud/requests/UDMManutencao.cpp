@@ -1,6 +1,7 @@
 // The data module's maintenance requests: the three selects that fill a machine's lists,
 // the history and photo inserts that a maintenance job waits for, and the photo bucket.
 #include "IORBScreens.h"
+#include "ORBErrors.h"
 #include "ORBFunctions.h"
 #include "ORBManutencaoSql.h"
 #include "ORBMemTable.h"
@@ -10,16 +11,67 @@
 #include <memory>
 
 namespace {
-// The rows of a reply as records, in row order. Raises EORBError for a reply that is not a
-// table, so that the list it would replace stays as it was.
-template <typename T> QList<T> Registros(const QString &APayload) {
+// Query ids are four digits on a topic every installation shares, so an answer may be another
+// query's. Only what reads as the answer to the statement that was sent is taken; anything
+// else raises EORBError with the reason, and the reply handler reports it.
+
+// The same serial as the database compares it: letter case and trailing blanks aside.
+bool MesmoSerial(QString A, QString B) {
+  while (A.endsWith(QLatin1Char(' ')))
+    A.chop(1);
+  while (B.endsWith(QLatin1Char(' ')))
+    B.chop(1);
+  return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+// The rows of a select's answer as records, in row order: a table with every column the
+// statement selects, each row of the machine ASerial. Raises otherwise, so that the list it
+// would replace stays as it was.
+template <typename T> QList<T> Registros(const QString &APayload, const QString &ASerial) {
   TORBMemTable Tabela;
   TORBFDTransport::ConvertFromString(Tabela, APayload);
+  for (const QString &Coluna : T::Colunas())
+    if (Tabela.FindField(Coluna) < 0)
+      throw EORBError(QStringLiteral("The answer lacks the column %1").arg(Coluna));
+  const int Serial = Tabela.FindField(QStringLiteral("TSensor_Id"));
   QList<T> Lista;
   Lista.reserve(Tabela.RecordCount());
-  for (bool Ok = Tabela.First(); Ok; Ok = Tabela.Next())
+  for (bool Ok = Tabela.First(); Ok; Ok = Tabela.Next()) {
+    if (!MesmoSerial(Tabela.Value(Serial).toString(), ASerial))
+      throw EORBError(QStringLiteral("The answer holds rows of another machine"));
     Lista.append(T::CreateFromDataSet(&Tabela));
+  }
   return Lista;
+}
+
+// An insert returns no rows: its answer is a table (in the cloud's data-set list text)
+// without any. Raises otherwise.
+void ConfirmarInsert(const QString &APayload) {
+  TORBMemTable Tabela;
+  TORBFDTransport::ConvertFromString(Tabela, APayload);
+  if (Tabela.RecordCount() > 0)
+    throw EORBError(
+        QStringLiteral("The answer holds %1 rows, not the answer to an insert").arg(Tabela.RecordCount()));
+}
+
+// A select that ends without filling its list says why in the session log.
+TQueryErrorProc FalhaNoLog(TDataModulePrincipal *ADM, const char *ALista, const QString &ASerial) {
+  return [ADM, ALista, ASerial](const QString &AId, const QString &AMotivo) {
+    ADM->LogInsert(QStringLiteral("%1 of %2 not read (query %3): %4")
+                       .arg(QLatin1String(ALista), ORBTrecho(ASerial, 100), AId, ORBTrecho(AMotivo)));
+  };
+}
+
+// The procedure, callable once: a late error after a confirmation (or the reverse) is dropped.
+template <typename... A> std::function<void(A...)> UmaVez(std::function<void(A...)> AProc) {
+  auto P = std::make_shared<std::function<void(A...)>>(std::move(AProc));
+  return [P](A... AArgs) {
+    if (!*P)
+      return;
+    const std::function<void(A...)> F = std::move(*P);
+    *P = nullptr;
+    F(AArgs...);
+  };
 }
 } // namespace
 
@@ -30,54 +82,67 @@ void TDataModulePrincipal::ManutencaoRecebida(const QString &ASerial) {
       dash->DoRefresh();
 }
 
-// The reply is taken for the serial that was asked for: an empty table empties that list.
+// The answer is taken for the serial that was asked for, and only when it reads as that
+// select's table for that serial: an empty table empties that list, anything else leaves the
+// list as it was and writes the reason into the session log.
 QString TDataModulePrincipal::MaquinaSolicitarManutencaoHistorico(const QString &ASerial) {
-  return IssueQuery(ORBManutencaoSql::Historico(ASerial),
-                    [this, ASerial](const QString &, const QString &AP) {
-                      QList<TManutencaoHistorico> Lista = Registros<TManutencaoHistorico>(AP);
-                      if (TMaquina *M = FindMachineBySerial(ASerial)) {
-                        M->SetManutHistorico(std::move(Lista));
-                        ManutencaoRecebida(ASerial);
-                      }
-                    });
+  return IssueQuery(
+      ORBManutencaoSql::Historico(ASerial),
+      [this, ASerial](const QString &, const QString &AP) {
+        QList<TManutencaoHistorico> Lista = Registros<TManutencaoHistorico>(AP, ASerial);
+        if (TMaquina *M = FindMachineBySerial(ASerial)) {
+          M->SetManutHistorico(std::move(Lista));
+          ManutencaoRecebida(ASerial);
+        }
+      },
+      FalhaNoLog(this, "Maintenance history", ASerial));
 }
 
 QString TDataModulePrincipal::MaquinaSolicitarManutencaoProgramada(const QString &ASerial) {
-  return IssueQuery(TManutencaoProgramada::GetQuery(ASerial),
-                    [this, ASerial](const QString &, const QString &AP) {
-                      QList<TManutencaoProgramada> Lista = Registros<TManutencaoProgramada>(AP);
-                      TManutencaoProgramada::Ordenar(Lista);
-                      if (TMaquina *M = FindMachineBySerial(ASerial)) {
-                        M->SetManutProgramada(std::move(Lista));
-                        ManutencaoRecebida(ASerial);
-                      }
-                    });
+  return IssueQuery(
+      TManutencaoProgramada::GetQuery(ASerial),
+      [this, ASerial](const QString &, const QString &AP) {
+        QList<TManutencaoProgramada> Lista = Registros<TManutencaoProgramada>(AP, ASerial);
+        TManutencaoProgramada::Ordenar(Lista);
+        if (TMaquina *M = FindMachineBySerial(ASerial)) {
+          M->SetManutProgramada(std::move(Lista));
+          ManutencaoRecebida(ASerial);
+        }
+      },
+      FalhaNoLog(this, "Maintenance schedule", ASerial));
 }
 
 QString TDataModulePrincipal::MaquinaSolicitarManutentores(const QString &ASerial) {
-  return IssueQuery(ORBManutencaoSql::Manutentores(ASerial),
-                    [this, ASerial](const QString &, const QString &AP) {
-                      QList<TMaquinaManutentor> Lista = Registros<TMaquinaManutentor>(AP);
-                      if (TMaquina *M = FindMachineBySerial(ASerial)) {
-                        M->SetManutentores(std::move(Lista));
-                        ManutencaoRecebida(ASerial);
-                      }
-                    });
+  return IssueQuery(
+      ORBManutencaoSql::Manutentores(ASerial),
+      [this, ASerial](const QString &, const QString &AP) {
+        QList<TMaquinaManutentor> Lista = Registros<TMaquinaManutentor>(AP, ASerial);
+        if (TMaquina *M = FindMachineBySerial(ASerial)) {
+          M->SetManutentores(std::move(Lista));
+          ManutencaoRecebida(ASerial);
+        }
+      },
+      FalhaNoLog(this, "Maintainers", ASerial));
 }
 
+// Confirmed only by an answer that reads as an insert's (ConfirmarInsert); any other answer
+// reaches ADone as the failure it is, through the query's error procedure.
 void TDataModulePrincipal::MaquinaRegistrarHistoricoManutencao(
     const QString &AGuid, const QString &ASerial, const QString &AManutencaoID, const QString &AManutentorID,
     const QDateTime &ADataIni, const QDateTime &ADataFim, const QString &AObs, TRegistroProc ADone) {
-  auto Done = std::make_shared<TRegistroProc>(std::move(ADone));
+  const TRegistroProc Done = UmaVez(std::move(ADone));
   const QString Id = IssueQuery(
       ORBManutencaoSql::InsertHistorico(AGuid, ASerial, AManutencaoID, AManutentorID, ADataIni, ADataFim,
                                         AObs),
-      [Done](const QString &, const QString &) { (*Done)(QString()); },
-      [Done](const QString &, const QString &AErro) { (*Done)(AErro); }, TempoRespostaMs);
+      [Done](const QString &, const QString &AP) {
+        ConfirmarInsert(AP);
+        Done(QString());
+      },
+      [Done](const QString &, const QString &AErro) { Done(AErro); }, TempoRespostaMs);
   if (Id.isEmpty())
     QTimer::singleShot(0, this, [Done] {
       try {
-        (*Done)(QStringLiteral("Not connected!"));
+        Done(QStringLiteral("Not connected!"));
       } catch (...) {
       }
     });
@@ -86,18 +151,32 @@ void TDataModulePrincipal::MaquinaRegistrarHistoricoManutencao(
 void TDataModulePrincipal::MaquinaRegistrarHistoricoManutencaoFoto(const QString &AManutencaoID,
                                                                    const QByteArray &APng,
                                                                    TRegistroFotoProc ADone) {
-  S3Upload(APng, [this, AManutencaoID, ADone](const QString &AChave, const QString &AErro) {
+  const TRegistroFotoProc Done = UmaVez(std::move(ADone));
+  // An empty object is no photo: never stored under a row that would claim one.
+  if (APng.isEmpty()) {
+    QTimer::singleShot(0, this, [Done] {
+      try {
+        Done(QString(), QStringLiteral("The photo could not be encoded"));
+      } catch (...) {
+      }
+    });
+    return;
+  }
+  S3Upload(APng, [this, AManutencaoID, Done](const QString &AChave, const QString &AErro) {
     if (AChave.isEmpty()) {
-      ADone(QString(), AErro);
+      Done(QString(), AErro);
       return;
     }
     // Its own query id and procedure: the row's reply can never land on another query.
     const QString Id = IssueQuery(
         ORBManutencaoSql::InsertFoto(AManutencaoID, AChave),
-        [AChave, ADone](const QString &, const QString &) { ADone(AChave, QString()); },
-        [AChave, ADone](const QString &, const QString &AMsg) { ADone(AChave, AMsg); }, TempoRespostaMs);
+        [AChave, Done](const QString &, const QString &AP) {
+          ConfirmarInsert(AP);
+          Done(AChave, QString());
+        },
+        [AChave, Done](const QString &, const QString &AMsg) { Done(AChave, AMsg); }, TempoRespostaMs);
     if (Id.isEmpty())
-      ADone(AChave, QStringLiteral("Not connected!"));
+      Done(AChave, QStringLiteral("Not connected!"));
   });
 }
 

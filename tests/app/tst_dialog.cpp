@@ -2,6 +2,7 @@
 #include "ORBFMXDialog.h"
 #include "ORBFMXMensagemToast.h"
 #include "ORBPalette.h"
+#include "ORBTestTexto.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -415,6 +416,13 @@ private slots:
     QVERIFY(LDialog->Button(btOk)->isVisible());
     QVERIFY(LDialog->Button(btCancel)->isHidden());
     SalvarPng(FHost, QStringLiteral("dialog-warning.png"));
+  }
+
+  // Warnings quote outside texts (the cloud's errors, file names): shown as written.
+  void OutsideTextShownAsWritten() {
+    auto *LDialog = ShowWarning(FHost, "Error: " + ORBTextoComMarcacao);
+    QVERIFY(LDialog->TextLabel()->isVisible());
+    QVERIFY2(ORBMostraLiteral(LDialog->TextLabel()), qPrintable(LDialog->TextLabel()->text()));
   }
 
   void Confirmation() {

@@ -10,6 +10,7 @@
 #include "ORBPassos.h"
 #include "ORBTestBroker.h"
 #include "ORBTestJanela.h"
+#include "ORBTestTexto.h"
 #include "UDM.h"
 #include "UFormMaquinaCustom.h"
 #include "UFormMaquinaLista.h"
@@ -401,6 +402,29 @@ private slots:
     Tocar(t->imgAviso);
     QCOMPARE(abrir.count(), 1);
     QCOMPARE(abrir.first().first().toString(), QStringLiteral("TC9MYVUY"));
+  }
+
+  // The cloud's and the storage's messages and the names of the user's files are shown as
+  // written, never as markup: the result text and the warning naming a refused file.
+  void outsideTextsShownAsWritten() {
+    Abrir();
+    TFormMaquinaManutencao *t = Tela();
+    t->IrParaTab(TTab::Fotos);
+    const QString nome = QStringLiteral("<big>x<img src=\"nao-existe\">"); // a file name holds no "/"
+    QFile texto(FDir.filePath(nome + ".png"));
+    QVERIFY(texto.open(QIODevice::WriteOnly));
+    texto.write("not a picture");
+    texto.close();
+    t->SeletorFotos = [&](QWidget *) { return QStringList{texto.fileName()}; };
+    Tocar(t->btnTirarFoto);
+    QTRY_VERIFY(Aviso());
+    QTRY_VERIFY(Aviso()->TextLabel()->isVisible());
+    QVERIFY2(ORBMostraLiteral(Aviso()->TextLabel(), nome), qPrintable(Aviso()->TextLabel()->text()));
+    FecharAvisos();
+    t->IrParaTab(TTab::Conclusao);
+    emit t->Envio()->Concluido(false, "[FireDAC][Phys][MySQL] " + ORBTextoComMarcacao);
+    QVERIFY(t->txtIndicador->isVisible());
+    QVERIFY2(ORBMostraLiteral(t->txtIndicador), qPrintable(t->txtIndicador->text()));
   }
 
   void translatedTexts() {

@@ -1,8 +1,9 @@
 // A maintenance job recorded from the screen, as a user does it, through the broker, the
 // simulator, MariaDB and the photo bucket: the rows and objects that land, the history panel
-// that shows the new entry; and the failures (the database refuses the entry, the broker
-// drops mid-job, the bucket refuses the photos) each ending on the failure picture with the
-// machine's local history unchanged.
+// that shows the new entry; the failures of the entry (the database refuses it, the broker
+// drops mid-job) each ending on the failure picture with the machine's local history
+// unchanged; and photos the bucket refuses after the entry, reported as recorded without
+// them, sent again by a second try under the same entry.
 #include "ORBFMXMainLayout.h"
 #include "ORBLanguage.h"
 #include "ORBPainelManutencaoHistorico.h"
@@ -288,23 +289,17 @@ private slots:
 
   void failuresLeaveTheLocalHistory_data() {
     QTest::addColumn<QString>("caso");
-    QTest::addColumn<QString>("erro");        // how the reason starts
-    QTest::addColumn<bool>("entradaGravada"); // the cloud holds the entry (without photos)
+    QTest::addColumn<QString>("erro"); // how the reason starts
     QTest::newRow("database refuses the entry") << "firedac"
-                                                << "[FireDAC]" << false;
+                                                << "[FireDAC]";
     QTest::newRow("broker drops mid-job") << "queda"
-                                          << "" << false;
-    QTest::newRow("bucket refuses the photos") << "upload"
-                                               << "InvalidAccessKeyId" << true;
+                                          << "";
   }
   void failuresLeaveTheLocalHistory() {
     QFETCH(QString, caso);
     QFETCH(QString, erro);
-    QFETCH(bool, entradaGravada);
     const int antes = int(Maquina()->ManutHistorico().size()), objetos = Objetos();
     Preencher(caso == "firedac" ? QString(70000, 'x') : QStringLiteral("Nota"));
-    if (caso == "upload")
-      FDM->S3->Config.AccessKey = "WRONGKEY";
     QStringList status;
     Enviar([&](const QString &s) {
       status << s;
@@ -323,14 +318,75 @@ private slots:
       QCOMPARE(Db("select count(*) from TManutencaoHistFoto where TManutencaoHist_Id = '" + UltimoId() + "'"),
                QString("0"));
       QCOMPARE(Db("select count(*) from TManutencaoHist where TManutencaoHist_Id = '" + UltimoId() + "'"),
-               QString(entradaGravada ? "1" : "0"));
+               QString("0"));
     }
-    QVERIFY(status.filter("Sending photo").isEmpty() || entradaGravada);
+    QVERIFY(status.filter("Sending photo").isEmpty());
     QCOMPARE(Objetos(), objetos);
     // The controls are back (the user may return to the note and try again), and the
     // dashboard reached by the picture shows the history as it was.
     QVERIFY(t->Passos[size_t(TTab::Conclusao)]->Alvo(TORBPassos::Obs)->isEnabled());
     QCOMPARE(HistoricoNoDashboard(), antes);
+  }
+
+  // The bucket refuses the photos after the cloud confirmed the entry: recorded, with the
+  // photos counted as not stored, in the language shown. A second try from the photos page
+  // sends only the photos, under the same entry; the cloud never holds the entry twice.
+  void photosRefusedAfterTheEntry_data() {
+    QTest::addColumn<int>("idioma");
+    QTest::addColumn<QString>("parcial");
+    QTest::addColumn<QString>("inteiro");
+    QTest::newRow("English") << 1033 << "Maintenance recorded, 3 photos not stored!"
+                             << "Maintenance recorded!";
+    QTest::newRow("Portuguese") << 1046
+                                << QString::fromUtf8("Manutenção registrada, 3 fotos não armazenadas!")
+                                << QString::fromUtf8("Manutenção registrada!");
+    QTest::newRow("Spanish") << 22538
+                             << QString::fromUtf8("¡Mantenimiento registrado, 3 fotos no almacenadas!")
+                             << QString::fromUtf8("¡Mantenimiento registrado!");
+  }
+  void photosRefusedAfterTheEntry() {
+    QFETCH(int, idioma);
+    QFETCH(QString, parcial);
+    QFETCH(QString, inteiro);
+    TORBLanguageManager::Instance().SetCurrentLanguage(idioma);
+    QTest::qWait(50); // the switch is posted
+    const int antes = int(Maquina()->ManutHistorico().size()), objetos = Objetos();
+    const QString nota = QStringLiteral("Nota %1").arg(idioma);
+    Preencher(nota);
+    FDM->S3->Config.AccessKey = "WRONGKEY";
+    Enviar();
+    TFormMaquinaManutencao *t = Tela();
+    const QString id = UltimoId();
+    QVERIFY2(t->lblAvisoImagem->property("sucesso").toBool(), qPrintable(t->txtIndicador->text()));
+    QVERIFY2(t->txtIndicador->text().startsWith(parcial + "\n") &&
+                 t->txtIndicador->text().contains("InvalidAccessKeyId"),
+             qPrintable(t->txtIndicador->text()));
+    QCOMPARE(int(Maquina()->ManutHistorico().size()), antes + 1);
+    QCOMPARE(Db("select count(*) from TManutencaoHist where TManutencaoHist_Id = '" + id + "'"),
+             QString("1"));
+    QCOMPARE(Db("select count(*) from TManutencaoHistFoto where TManutencaoHist_Id = '" + id + "'"),
+             QString("0"));
+    QCOMPARE(Objetos(), objetos);
+    // Again, from the photos page, with the bucket back.
+    TORBTestS3::Instance().Configure(FDM->S3->Config);
+    QTest::mouseClick(t->Passos[size_t(TTab::Conclusao)]->Alvo(TORBPassos::Obs), Qt::LeftButton);
+    QCOMPARE(t->TabAtual(), TTab::Obs);
+    QTest::mouseClick(t->Passos[size_t(TTab::Obs)]->Alvo(TORBPassos::Avancar), Qt::LeftButton);
+    QCOMPARE(t->TabAtual(), TTab::Fotos);
+    QStringList status;
+    Enviar([&](const QString &s) { status << s; });
+    QCOMPARE(UltimoId(), id);
+    QVERIFY(!status.contains("Recording history!"));
+    QVERIFY(t->lblAvisoImagem->property("sucesso").toBool());
+    QCOMPARE(t->txtIndicador->text(), inteiro);
+    QCOMPARE(Db("select count(*) from TManutencaoHist where TSensor_Id = '" + KSerial +
+                "' and TManutencaoHist_Obs = '" + nota + "'"),
+             QString("1"));
+    QCOMPARE(Db("select count(*) from TManutencaoHistFoto where TManutencaoHist_Id = '" + id + "'"),
+             QString("3"));
+    QCOMPARE(Objetos(), objetos + 3);
+    QCOMPARE(int(Maquina()->ManutHistorico().size()), antes + 1);
+    TORBLanguageManager::Instance().SetCurrentLanguage(1033);
   }
 };
 

@@ -2,9 +2,11 @@
 #include "ORBFMXDialog.h"
 #include "ORBFMXMensagemToast.h"
 #include "ORBPalette.h"
+#include "ORBTestTexto.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -70,6 +72,15 @@ private slots:
       QDir().mkpath(LPasta);
       QVERIFY(FHost->grab().save(LPasta + QStringLiteral("/toast.png")));
     }
+  }
+
+  // A message may quote an outside text: shown as written.
+  void OutsideTextShownAsWritten() {
+    TORBFMXMensagem::ShowToast(FHost, ORBTextoComMarcacao, 300);
+    QVERIFY(Toast());
+    QLabel *LTexto = Toast()->findChild<QLabel *>();
+    QVERIFY(LTexto);
+    QVERIFY2(ORBMostraLiteral(LTexto), qPrintable(LTexto->text()));
   }
 
   void TapsGoThrough() {

@@ -1,6 +1,8 @@
 // A maintenance job end to end through the broker, the simulator, MariaDB and the photo
-// bucket: what lands when all goes well, and every way it can fail ending as a failure with
-// the local history unchanged and no photo row for an entry the cloud does not hold.
+// bucket: what lands when all goes well; every way the entry can fail ending as a failure with
+// the local history unchanged and no photo row for an entry the cloud does not hold; photos
+// lost after a confirmed entry reported as such, never as an empty object, and a second start
+// that never records the entry twice.
 #include "ORBManutencaoEnvio.h"
 #include "ORBTestBroker.h"
 #include "ORBTestCloudSim.h"
@@ -39,6 +41,35 @@ struct TRodada {
   bool Fim = false;
   bool Sucesso = false;
   QString Erro;
+  int NaoGravadas = -1;
+};
+
+// A picture the PNG writer refuses: wider than the format's encoder accepts.
+QImage FotoQueNaoCodifica() {
+  QImage I(1000001, 1, QImage::Format_RGB32);
+  I.fill(Qt::red);
+  return I;
+}
+
+// Answers every statement on the query topics with one fixed payload, as another installation
+// answering the same id (or a broken peer) would, while the simulator is down.
+class TRespostaAlheia : public QObject {
+public:
+  TORBTestProbe Probe;
+  QByteArray Payload;
+  int Respondidas = 0;
+  bool Iniciar() {
+    if (!Probe.Connect() || !Probe.Subscribe(QStringLiteral("/ORBDB/ORBIOT/+")))
+      return false;
+    connect(Probe.Client, &TORBMQTTClient::OnPublishReceived, this,
+            [this](QObject *, int, const QByteArray &, const QString &ATopic) {
+              if (ATopic.count(QLatin1Char('/')) != 3)
+                return;
+              ++Respondidas;
+              Probe.Publish(ATopic + QStringLiteral("/retorno"), Payload);
+            });
+    return true;
+  }
 };
 } // namespace
 
@@ -75,8 +106,15 @@ class TstManutencaoEnvio : public QObject {
   // Runs one job to its end; AAntes runs on every status text (to break things mid-job).
   TRodada Rodar(const TManutencaoEnvioDados &ADados, TManutencaoEnvio **AJob = nullptr,
                 const std::function<void(const QString &)> &AAntes = {}) {
-    TRodada R;
     TManutencaoEnvio Job(DM.get());
+    if (AJob)
+      *AJob = &Job;
+    return RodarCom(Job, ADados, AAntes);
+  }
+  // The same with a job that lives on (a second start of the same job).
+  TRodada RodarCom(TManutencaoEnvio &Job, const TManutencaoEnvioDados &ADados,
+                   const std::function<void(const QString &)> &AAntes = {}) {
+    TRodada R;
     Job.PausaErroMs = 50;
     connect(&Job, &TManutencaoEnvio::Status, &Job, [&](const QString &S) {
       R.Status << S;
@@ -89,15 +127,14 @@ class TstManutencaoEnvio : public QObject {
       R.Fim = true;
       R.Sucesso = S;
       R.Erro = E;
+      R.NaoGravadas = Job.FotosNaoGravadas();
     });
-    if (AJob)
-      *AJob = &Job;
     const TManutencaoEnvio::TRecusa Recusa = Job.Iniciar(ADados);
-    if (!Recusa.Mensagem.isEmpty()) {
+    if (Recusa.Mensagem.isEmpty())
+      ORBWaitUntil([&] { return R.Fim; }, 60000);
+    else
       R.Erro = Recusa.Mensagem;
-      return R;
-    }
-    ORBWaitUntil([&] { return R.Fim; }, 60000);
+    Job.disconnect(&Job); // R goes out of scope; the job may not
     FUltimoId = Job.HistoricoId();
     return R;
   }
@@ -341,9 +378,16 @@ private slots:
     });
     QVERIFY2(R.Erro == "Not connected!" || R.Erro == "Connection to the cloud lost", qPrintable(R.Erro));
     if (entradaGravada) {
+      // The cloud holds the entry: recorded, without its three photos.
+      QVERIFY(R.Sucesso);
+      QCOMPARE(R.NaoGravadas, 3);
+      QCOMPARE(Historico(), Antes + 1);
+      QCOMPARE(R.Progresso.last(), 4);
+      QVERIFY(Conectar());
       QCOMPARE(Db("select count(*) from TManutencaoHist where TManutencaoHist_Id = '" + FUltimoId + "'"),
                QString("1"));
-      VerificarFalha(R, Antes, ObjAntes, true);
+      QCOMPARE(Db("select count(*) from TManutencaoHistFoto where TManutencaoHist_Id = '" + FUltimoId + "'"),
+               QString("0"));
     } else {
       QVERIFY(R.Status.filter("Sending photo").isEmpty());
       // The statement may have reached the database before the broker went; the photos never.
@@ -353,7 +397,8 @@ private slots:
     QVERIFY(Conectar());
   }
 
-  // The bucket refuses the photos; the entry stays in the cloud, without photo rows.
+  // The bucket refuses the photos after the entry was confirmed: the job is recorded, with
+  // both photos counted as not stored, and no photo row.
   void storageRefuses_data() {
     QTest::addColumn<QString>("caso");
     QTest::addColumn<QString>("motivo");
@@ -380,7 +425,126 @@ private slots:
     QVERIFY(R.Status.contains("Error logging photo 1\r" + R.Erro));
     TORBTestS3::Instance().Configure(DM->S3->Config);
     QCOMPARE(Objetos(), ObjAntes);
-    VerificarFalha(R, Antes, ObjAntes, true);
+    QVERIFY(R.Sucesso);
+    QCOMPARE(R.NaoGravadas, 2);
+    QCOMPARE(Historico(), Antes + 1);
+    QCOMPARE(DM->FindMachineBySerial("TC9MYVUY")->ManutHistorico().last().ID(), FUltimoId);
+    QCOMPARE(R.Progresso.last(), 4);
+    QCOMPARE(Db("select count(*) from TManutencaoHist where TManutencaoHist_Id = '" + FUltimoId + "'"),
+             QString("1"));
+    QCOMPARE(Db("select count(*) from TManutencaoHistFoto where TManutencaoHist_Id = '" + FUltimoId + "'"),
+             QString("0"));
+  }
+
+  // A photo the encoder refuses is never uploaded (no empty object, no row); the others land.
+  void photoThatCannotBeEncoded() {
+    const int Antes = Historico(), ObjAntes = Objetos();
+    TManutencaoEnvioDados D = Dados(3);
+    D.Fotos[1] = FotoQueNaoCodifica();
+    const TRodada R = Rodar(D);
+    QVERIFY2(R.Sucesso, qPrintable(R.Erro));
+    QCOMPARE(R.NaoGravadas, 1);
+    QCOMPARE(R.Erro, QStringLiteral("The photo could not be encoded as PNG"));
+    QVERIFY(R.Status.contains("Error logging photo 2\r" + R.Erro));
+    QCOMPARE(Historico(), Antes + 1);
+    QCOMPARE(Objetos(), ObjAntes + 2);
+    const QStringList Chaves =
+        Db("select TManutencaoHistFoto_Id from TManutencaoHistFoto where TManutencaoHist_Id = '" + FUltimoId +
+           "'")
+            .split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(Chaves.size(), 2);
+    for (const QString &K : Chaves) {
+      QFile F(TORBTestS3::Instance().ObjectFile(DM->S3->Config.Bucket, K.trimmed()));
+      QVERIFY(F.open(QIODevice::ReadOnly));
+      QVERIFY(!QImage::fromData(F.readAll(), "PNG").isNull());
+    }
+    // The data module refuses an empty photo by itself too.
+    bool Fim = false;
+    QString Erro;
+    DM->MaquinaRegistrarHistoricoManutencaoFoto(FUltimoId, QByteArray(),
+                                                [&](const QString &, const QString &E) {
+                                                  Fim = true;
+                                                  Erro = E;
+                                                });
+    QVERIFY(ORBWaitUntil([&] { return Fim; }));
+    QVERIFY(!Erro.isEmpty());
+    QCOMPARE(Objetos(), ObjAntes + 2);
+  }
+
+  // After a confirmed entry with a photo lost, starting the same maintenance again sends only
+  // that photo, under the same entry; a third start has nothing left and is refused. A changed
+  // maintenance (another end) is a new entry.
+  void secondStartNeverRecordsTheEntryTwice() {
+    const int Antes = Historico();
+    TManutencaoEnvio Job(DM.get());
+    const TManutencaoEnvioDados D = Dados(2);
+    DM->S3->Config.AccessKey = "WRONGKEY";
+    const TRodada R1 = RodarCom(Job, D);
+    QVERIFY(R1.Sucesso);
+    QCOMPARE(R1.NaoGravadas, 2);
+    const QString Id = FUltimoId;
+    TORBTestS3::Instance().Configure(DM->S3->Config);
+    const TRodada R2 = RodarCom(Job, D);
+    QVERIFY2(R2.Sucesso, qPrintable(R2.Erro));
+    QCOMPARE(R2.NaoGravadas, 0);
+    QCOMPARE(FUltimoId, Id);
+    QVERIFY(!R2.Status.contains("Recording history!"));
+    QCOMPARE(R2.Status.filter("Sending photo"), QStringList({"Sending photo 1/2", "Sending photo 2/2"}));
+    QCOMPARE(R2.Progresso.last(), 4);
+    QCOMPARE(Db("select count(*) from TManutencaoHist where TSensor_Id = 'TC9MYVUY' and "
+                "TManutencaoHist_DataIni = '2024-02-10 08:00:00' and TManutencaoHist_Id = '" +
+                Id + "'"),
+             QString("1"));
+    QCOMPARE(Db("select count(*) from TManutencaoHistFoto where TManutencaoHist_Id = '" + Id + "'"),
+             QString("2"));
+    QCOMPARE(Historico(), Antes + 1);
+    const TRodada R3 = RodarCom(Job, D);
+    QVERIFY(!R3.Fim);
+    QCOMPARE(R3.Erro, QStringLiteral("This maintenance is already recorded!"));
+    QCOMPARE(Db("select count(*) from TManutencaoHistFoto where TManutencaoHist_Id = '" + Id + "'"),
+             QString("2"));
+    TManutencaoEnvioDados Outra = D;
+    Outra.Fim = D.Fim.addSecs(600);
+    const TRodada R4 = RodarCom(Job, Outra);
+    QVERIFY2(R4.Sucesso, qPrintable(R4.Erro));
+    QVERIFY(FUltimoId != Id);
+    QCOMPARE(Historico(), Antes + 2);
+  }
+
+  // An answer that does not read as an insert's (from a broken peer, or another installation
+  // that drew the same id) never confirms the entry: not recorded, no photo sent.
+  void answerThatIsNotAnInsertsIsNoConfirmation_data() {
+    QTest::addColumn<QByteArray>("resposta");
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("empty message") << QByteArray() << "Not a data-set list text";
+    QTest::newRow("plain text") << QByteArray("OK") << "Not a data-set list text";
+    QTest::newRow("a JSON object without tables") << QByteArray("e30=") << "Not a data-set list text";
+    QTest::newRow("another installation's select answer") << QByteArray("select") << "rows";
+  }
+  void answerThatIsNotAnInsertsIsNoConfirmation() {
+    QFETCH(QByteArray, resposta);
+    QFETCH(QString, motivo);
+    if (resposta == "select") { // a real answer of the cloud to a select, with its rows
+      QByteArray Tabela;
+      const QString Id =
+          DM->IssueQuery("select TSensor_Id, TManutencaoHist_Id from TManutencaoHist limit 3\r\n",
+                         [&](const QString &, const QString &AP) { Tabela = AP.toUtf8(); });
+      QVERIFY(!Id.isEmpty());
+      QVERIFY(ORBWaitUntil([&] { return !Tabela.isEmpty(); }, 15000));
+      resposta = Tabela;
+    }
+    const int Antes = Historico(), ObjAntes = Objetos();
+    FSim->Stop();
+    TRespostaAlheia Alheia;
+    Alheia.Payload = resposta;
+    QVERIFY(Alheia.Iniciar());
+    const TRodada R = Rodar(Dados(2));
+    QVERIFY(Alheia.Respondidas >= 1);
+    QVERIFY2(R.Erro.contains(motivo), qPrintable(R.Erro));
+    QVERIFY(R.Status.contains("Error logging maintenance :\r" + R.Erro));
+    VerificarFalha(R, Antes, ObjAntes, false);
+    QVERIFY(R.Status.filter("Sending photo").isEmpty());
+    QVERIFY2(FSim->Start(), qPrintable(FSim->ErrorText()));
   }
 };
 

@@ -28,6 +28,7 @@ class TstManutencaoRequests : public QObject {
   std::unique_ptr<TORBTestCloudSim> FSim;
   std::unique_ptr<TDataModulePrincipal> DM;
   int FSeq = 0;
+  QHash<QString, QString> FRespostas; // answers of the real cloud, replayed by a probe
 
   QString Db(const QString &ASql) {
     QString Out;
@@ -217,6 +218,81 @@ private slots:
     QVERIFY(Solicitar([&] { return DM->MaquinaSolicitarManutentores("SEMREGISTRO1"); }, "SEMREGISTRO1"));
     QVERIFY(Nova->Manutentores().isEmpty());
     QVERIFY(!DM->FindMachineBySerial("TC9MYVUY")->ManutHistorico().isEmpty()); // another machine's list
+  }
+
+  // Only the select's own table for the serial asked for fills a list; any other answer (a
+  // broken peer's, another installation's that drew the same id) leaves the list as it was and
+  // says why in the session log. Answers of the real cloud are captured first, then replayed
+  // with the simulator down.
+  void answersThatAreNotTheSelectsTable_data() {
+    QTest::addColumn<QString>("lista");
+    QTest::addColumn<QString>("resposta");
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("empty message") << "historico"
+                                   << ""
+                                   << "Not a data-set list text";
+    QTest::newRow("plain text") << "manutentores"
+                                << "OK"
+                                << "Not a data-set list text";
+    QTest::newRow("the cloud's error") << "programada"
+                                       << "[FireDAC][Phys][MySQL] gone"
+                                       << "[FireDAC]";
+    QTest::newRow("an insert's answer") << "historico"
+                                        << "insert"
+                                        << "lacks the column TSensor_Id";
+    QTest::newRow("another select's table") << "historico"
+                                            << "manutentores"
+                                            << "lacks the column TManutencaoHist_Id";
+    QTest::newRow("the same select for another machine") << "manutentores"
+                                                         << "outra"
+                                                         << "rows of another machine";
+  }
+  void answersThatAreNotTheSelectsTable() {
+    QFETCH(QString, lista);
+    QFETCH(QString, resposta);
+    QFETCH(QString, motivo);
+    if (FRespostas.isEmpty()) {
+      QCOMPARE(Db("CALL SeedMachine('OUTRA0001')"), QString());
+      const auto Capturar = [&](const QString &ANome, const QString &ASql) {
+        const QString Id = DM->IssueQuery(
+            ASql, [this, ANome](const QString &, const QString &AP) { FRespostas[ANome] = AP; });
+        return !Id.isEmpty() && ORBWaitUntil([&] { return FRespostas.contains(ANome); }, 15000);
+      };
+      QVERIFY(Capturar("insert", ORBManutencaoSql::InsertFoto("CAPTURA", "0K3ABCDEFGHJKLM")));
+      QVERIFY(Capturar("manutentores", ORBManutencaoSql::Manutentores("TC9MYVUY")));
+      QVERIFY(Capturar("outra", ORBManutencaoSql::Manutentores("OUTRA0001")));
+      FSim->Stop();
+    }
+    const QString Payload = FRespostas.value(resposta, resposta);
+    TORBTestProbe Probe;
+    QVERIFY(Probe.Connect());
+    QVERIFY(Probe.Subscribe("/ORBDB/ORBIOT/+"));
+    connect(Probe.Client, &TORBMQTTClient::OnPublishReceived, &Probe,
+            [&](QObject *, int, const QByteArray &, const QString &ATopic) {
+              if (ATopic.count('/') == 3)
+                Probe.Publish(ATopic + "/retorno", Payload.toUtf8());
+            });
+    TMaquina *M = DM->FindMachineBySerial("TC9MYVUY");
+    const TManutencaoHistorico H("H-ANTES", "M", "antes", {}, {}, "x");
+    const TManutencaoProgramada P("P-ANTES", 1, "Em dias", "antes", {}, {}, {});
+    const TMaquinaManutentor F("F-ANTES", "Antes", "", "");
+    M->SetManutHistorico({H});
+    M->SetManutProgramada({P});
+    M->SetManutentores({F});
+    QSignalSpy Spy(DM.get(), &TDataModulePrincipal::ManutencaoAtualizada);
+    const QString Id = lista == "historico"    ? DM->MaquinaSolicitarManutencaoHistorico("TC9MYVUY")
+                       : lista == "programada" ? DM->MaquinaSolicitarManutencaoProgramada("TC9MYVUY")
+                                               : DM->MaquinaSolicitarManutentores("TC9MYVUY");
+    QVERIFY(!Id.isEmpty());
+    QVERIFY(ORBWaitUntil([&] { return !DM->QueryPendente(Id); }, 5000));
+    QVERIFY(Spy.isEmpty());
+    QCOMPARE(M->ManutHistorico().size(), 1);
+    QCOMPARE(M->ManutHistorico().first().ID(), H.ID());
+    QCOMPARE(M->ManutProgramada().first().ID(), P.ID());
+    QCOMPARE(M->Manutentores().first().ID(), F.ID());
+    const QString Linha = DM->Log().first();
+    QVERIFY2(Linha.contains("of TC9MYVUY not read (query " + Id + "): ") && Linha.contains(motivo),
+             qPrintable(Linha));
   }
 };
 

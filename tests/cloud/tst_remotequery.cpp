@@ -170,6 +170,62 @@ private slots:
     QVERIFY(probe.Publish("/ORBDB/ORBIOT/0777/retorno", "eyJ4IjogMX0="));
     QVERIFY(ORBWaitUntil([&] { return !DM->QueryPendente("0777"); }));
     QCOMPARE(alvo.RecordCount(), 1);
+    // Not silently: the session log says which query and why.
+    QVERIFY2(DM->Log().first().contains("Query 0777: answer not used: Not a data-set list text"),
+             qPrintable(DM->Log().first()));
+  }
+
+  // A reply the procedure refuses (it raises) is a failure with the procedure's reason, for the
+  // error procedure; the cloud's own error text likewise, or a log line without one.
+  void refusedReplyReachesTheErrorProcedure_data() {
+    QTest::addColumn<QByteArray>("resposta");
+    QTest::addColumn<bool>("comErro");
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("refused, error procedure")
+        << QByteArray("not a table") << true << "Not a data-set list text";
+    QTest::newRow("empty, error procedure") << QByteArray() << true << "Not a data-set list text";
+    QTest::newRow("refused, log") << QByteArray("not a table") << false << "Not a data-set list text";
+    QTest::newRow("cloud's error, log")
+        << QByteArray("[FireDAC][Phys] boom") << false << "[FireDAC][Phys] boom";
+  }
+  void refusedReplyReachesTheErrorProcedure() {
+    QFETCH(QByteArray, resposta);
+    QFETCH(bool, comErro);
+    QFETCH(QString, motivo);
+    // Nobody but this probe answers now.
+    if (FSim->Running())
+      FSim->Stop();
+    TORBTestProbe probe;
+    QVERIFY(probe.Connect());
+    QVERIFY(probe.Subscribe("/ORBDB/ORBIOT/+"));
+    connect(probe.Client, &TORBMQTTClient::OnPublishReceived, &probe,
+            [&](QObject *, int, const QByteArray &, const QString &ATopic) {
+              if (ATopic.count('/') == 3)
+                probe.Publish(ATopic + "/retorno", resposta);
+            });
+    bool chamado = false, falhou = false;
+    QString erro;
+    const auto Ler = [&](const QString &, const QString &AP) {
+      chamado = true;
+      TORBMemTable t;
+      TORBFDTransport::ConvertFromString(t, AP);
+    };
+    const QString id = comErro ? DM->IssueQuery("SELECT 1\r\n", Ler,
+                                                [&](const QString &, const QString &AM) {
+                                                  falhou = true;
+                                                  erro = AM;
+                                                })
+                               : DM->IssueQuery("SELECT 1\r\n", Ler);
+    QVERIFY(!id.isEmpty());
+    QVERIFY(ORBWaitUntil([&] { return !DM->QueryPendente(id); }, 5000));
+    QCOMPARE(chamado, !resposta.startsWith("[FireDAC]"));
+    if (comErro) {
+      QVERIFY(falhou);
+      QVERIFY2(erro.startsWith(motivo), qPrintable(erro));
+    } else {
+      QVERIFY2(DM->Log().first().contains("Query " + id + ": answer not used: " + motivo),
+               qPrintable(DM->Log().first()));
+    }
   }
 };
 
