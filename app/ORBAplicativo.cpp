@@ -49,7 +49,7 @@ void PrepararParser(QCommandLineParser &AParser) {
   AParser.addOption(QCommandLineOption(
       {QStringLiteral("s"), QString::fromLatin1(OpcaoConfiguracao)},
       QStringLiteral("Use <file> as the settings file (created when missing) instead of the usual one "
-                     "(beside the program when its folder is writable, else ~/.config/orbiot/orbiot.ini)."),
+                     "(~/.config/orbiot/orbiot.ini when installed, else beside a build's program)."),
       QStringLiteral("file")));
 }
 
