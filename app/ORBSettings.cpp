@@ -1,5 +1,6 @@
 #include "ORBSettings.h"
 
+#include "ORBAplicativo.h"
 #include "ORBDeploy.h"
 #include "ORBLanguage.h"
 #include "UDM.h"
@@ -17,14 +18,12 @@ QString Chave(const QString &ASection, const QString &AKey) {
   return ASection + '/' + AKey;
 }
 
-// A folder is writable when a file can really be created in it (permissions alone do not
-// tell: read-only mounts, sandboxed install folders).
-bool PastaGravavel(const QString &APasta) {
+} // namespace
+
+bool TORBIniFile::PastaGravavel(const QString &APasta) {
   QTemporaryFile LTeste(APasta + QStringLiteral("/.orbiot-XXXXXX"));
   return LTeste.open();
 }
-
-} // namespace
 
 TORBIniFile::TORBIniFile(const QString &APath)
     : FSettings(std::make_unique<QSettings>(APath, QSettings::IniFormat)) {
@@ -38,13 +37,28 @@ TORBIniFile::~TORBIniFile() {
 
 QString TORBIniFile::DefaultPathFor(const QString &AExePath) {
   const QFileInfo LExe(AExePath);
-  const QString LNome = LExe.completeBaseName() + QStringLiteral(".ini");
   const QString LPasta = LExe.absolutePath();
-  if (PastaGravavel(LPasta))
-    return LPasta + '/' + LNome;
-  const QString LConfig = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  QDir().mkpath(LConfig);
-  return LConfig + '/' + LNome;
+  const QString LAoLado = LPasta + '/' + LExe.completeBaseName() + QStringLiteral(".ini");
+  const bool LInstalado = QFileInfo::exists(LPasta + QStringLiteral("/../share/applications/") +
+                                            QString::fromLatin1(ORBAplicativo::IdDesktop) +
+                                            QStringLiteral(".desktop"));
+  // A file already there stays in use while the folder only fails the trial write for a
+  // moment (a full disk): a start must not switch to another, empty settings file.
+  const bool LGravavel =
+      PastaGravavel(LPasta) || (QFileInfo::exists(LAoLado) && QFileInfo(LPasta).isWritable());
+  if (!LInstalado && LGravavel)
+    return LAoLado;
+  const QString LUsuario = UserPath();
+  QDir().mkpath(QFileInfo(LUsuario).absolutePath());
+  return LUsuario;
+}
+
+QString TORBIniFile::UserPath() {
+  // Not AppConfigLocation: that one follows the application and organisation names, so a
+  // renamed or re-branded build would no longer find the file.
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' +
+         QString::fromLatin1(ORBAplicativo::Nome) + '/' + QString::fromLatin1(ORBAplicativo::Nome) +
+         QStringLiteral(".ini");
 }
 
 QString TORBIniFile::DefaultPath() {

@@ -1,6 +1,7 @@
 #pragma once
-// The settings file ("ArquivoINI"): an INI file with the executable's name next to it, or in
-// the per-user config folder when the executable's folder is not writable. Every key with its
+// The settings file ("ArquivoINI"): an INI file with the executable's name next to it, or
+// ~/.config/orbiot/orbiot.ini when the executable's folder is not writable or the program is
+// installed (see DefaultPathFor). Every key with its
 // section and default is declared once in ORBSettingsKeys; ConfigurarIni reads and applies it
 // at start-up. Each write is flushed at once and replaces the file atomically (QSettings
 // writes a temporary file and renames it over the old one).
@@ -48,11 +49,18 @@ public:
   TORBIniFile(const TORBIniFile &) = delete;
   TORBIniFile &operator=(const TORBIniFile &) = delete;
 
-  // The executable's path with ".ini"; the per-user config folder when the executable's
-  // folder is not writable.
+  // The executable's path with ".ini" where its folder is writable (a build, a copy on a
+  // stick); else, and always for an installed program (its desktop entry in
+  // <exe folder>/../share/applications: root could write to /usr/bin, which belongs to the
+  // package manager), UserPath(). The same folder state gives the same file at every start.
   static QString DefaultPath();
   // Same rule for a given executable path (testable without moving the executable).
   static QString DefaultPathFor(const QString &AExePath);
+  // ~/.config/orbiot/orbiot.ini: fixed, whatever the executable is called or linked as.
+  static QString UserPath();
+  // A file can really be created in the folder (permissions alone do not tell: read-only
+  // mounts, sandboxed install folders).
+  static bool PastaGravavel(const QString &APasta);
 
   QString ReadString(const QString &ASection, const QString &AKey, const QString &ADefault) const;
   // Text that is not an integer reads as ADefault.

@@ -1,5 +1,6 @@
 #include "UFormPrincipal.h"
 
+#include "ORBAplicativo.h"
 #include "ORBAvisos.h"
 #include "ORBFMXDialog.h"
 #include "ORBFMXMainLayout.h"
@@ -669,10 +670,7 @@ bool TFormPrincipal::DrawerAberto() const {
 }
 
 void TFormPrincipal::DrawerMostrar() {
-  txtVersao->setText(QStringLiteral("%1.%2.%3")
-                         .arg(VersaoAplicativo.Major)
-                         .arg(VersaoAplicativo.Minor)
-                         .arg(VersaoAplicativo.Release));
+  txtVersao->setText(ORBAplicativo::VersaoExibida());
   txtVersaoData->setText(QString::fromLatin1(VersaoAplicativoData));
   PosicionarSobreposicoes();
   FScrim->show();

@@ -8,13 +8,14 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-charts-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools linguist-qt6
-  qt6-qpa-plugins libgl-dev openssl
+  qt6-qpa-plugins qt6-svg-dev libgl-dev openssl
   libmosquitto-dev mosquitto mosquitto-clients
   mariadb-server mariadb-client libmariadb-dev
   zlib1g-dev libssl-dev libqrencode-dev libzxing-dev libbenchmark-dev
   xvfb xauth fonts-roboto
   clang libclang-rt-14-dev
   nodejs python3-botocore
+  dpkg-dev desktop-file-utils appstream man-db
 )
 # npm comes with Debian's own package, or inside a nodejs that brings its own.
 command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)

@@ -352,14 +352,52 @@ private slots:
     QCOMPARE(LIni.ReadInteger("S", "K", -1), Inteiro);
   }
 
-  void DefaultPathNextToTheExecutable() {
-    QCOMPARE(TORBIniFile::DefaultPathFor(FDir->filePath("orbiot")), FDir->filePath("orbiot.ini"));
-    QCOMPARE(TORBIniFile::DefaultPathFor(FDir->filePath("orbiot.exe")), FDir->filePath("orbiot.ini"));
-    QCOMPARE(QDir(FDir->path()).entryList({".orbiot-*"}, QDir::Files | QDir::Hidden), QStringList());
-    // A folder nobody can write to (not even root): the per-user config folder instead.
-    const QString LPadrao = TORBIniFile::DefaultPathFor("/proc/self/orbiot");
-    QCOMPARE(LPadrao, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/orbiot.ini");
-    QVERIFY(QFileInfo(QFileInfo(LPadrao).path()).isDir());
+  // Where the settings file of a start is: beside the executable in a writable folder that is
+  // no install; else the user's file, whatever the executable is called. Every start with the
+  // same folders finds the file the previous one wrote.
+  void DefaultPath_data() {
+    QTest::addColumn<QString>("Exe");     // relative to the temporary folder, or absolute
+    QTest::addColumn<bool>("Instalado");  // <exe folder>/../share/applications/<id>.desktop
+    QTest::addColumn<bool>("AoLado");     // expected beside the executable
+    QTest::newRow("build folder") << "build/app/orbiot" << false << true;
+    QTest::newRow("Windows name") << "orbiot.exe" << false << true;
+    QTest::newRow("installed, folder writable (root)") << "usr/bin/orbiot" << true << false;
+    QTest::newRow("installed under another name") << "usr/bin/orbiot-2" << true << false;
+    // A folder nobody can write to (not even root).
+    QTest::newRow("folder not writable") << "/proc/self/orbiot" << false << false;
+  }
+  void DefaultPath() {
+    QFETCH(QString, Exe);
+    QFETCH(bool, Instalado);
+    QFETCH(bool, AoLado);
+    const QString LExe = QDir::isAbsolutePath(Exe) ? Exe : FDir->filePath(Exe);
+    if (!Exe.startsWith('/'))
+      QVERIFY(QDir().mkpath(QFileInfo(LExe).path()));
+    if (Instalado) {
+      const QString LEntrada = QFileInfo(LExe).path() + "/../share/applications/" + ORB_APP_ID ".desktop";
+      QVERIFY(QDir().mkpath(QFileInfo(LEntrada).path()));
+      QFile f(LEntrada);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QString LUsuario =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/orbiot/orbiot.ini";
+    QCOMPARE(TORBIniFile::UserPath(), LUsuario);
+    QFile::remove(LUsuario);
+
+    const QString LPrimeira = TORBIniFile::DefaultPathFor(LExe);
+    QCOMPARE(LPrimeira, AoLado ? QFileInfo(LExe).path() + '/' + QFileInfo(LExe).completeBaseName() + ".ini"
+                               : LUsuario);
+    // The trial write leaves nothing behind.
+    QCOMPARE(QDir(QFileInfo(LExe).path()).entryList({".orbiot-*"}, QDir::Files | QDir::Hidden), QStringList());
+    {
+      TORBIniFile LIni(LPrimeira);
+      LIni.Write(ORBSettingsKeys::Theme, "False");
+    }
+    // The next start: the same file, with what the first one stored.
+    const QString LSegunda = TORBIniFile::DefaultPathFor(LExe);
+    QCOMPARE(LSegunda, LPrimeira);
+    QCOMPARE(TORBIniFile(LSegunda).Read(ORBSettingsKeys::Theme), QStringLiteral("False"));
+    QFile::remove(LUsuario);
   }
 
   void LanguageManager() {
