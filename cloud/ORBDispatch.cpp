@@ -6,6 +6,7 @@
 #include "IORBScreens.h"
 #include "ORBBase64.h"
 #include "ORBErrors.h"
+#include "ORBServerMethodLib.h"
 #include "ORBTopicos.h"
 
 #include <QRandomGenerator>
@@ -60,6 +61,7 @@ private:
   void DadosHandler(TMaquina *m, const QString &, const QString &P);
   void ModeloHandler(TMaquina *m, const QString &, const QString &P);
   bool ModeloAceito(const QString &AOrigem, const QString &AModelo);
+  void FotoDoCabecalho(TMaquina *m, const QString &AValor);
 
   IORBDashboardScreen *Dashboard() const {
     return DM.FScreenHost ? DM.FScreenHost->CurrentDashboard() : nullptr;
@@ -303,6 +305,28 @@ void TORBDispatch::DadosHandler(TMaquina *m, const QString &, const QString &P) 
   m->Dados().insert(key, value);
   if (auto *d = DashboardMostra(m))
     d->SetValue(key, value);
+  if (key == QLatin1String("FOTO"))
+    FotoDoCabecalho(m, value);
+}
+
+// The header's photo, a parameter document on the machine's data: it is the machine's photo
+// too, so that the list and the next dashboard show the picture the header shows (for a
+// machine of a model, the photo topics only carry the model's picture). A document or picture
+// that does not read leaves the machine's photo as it was.
+void TORBDispatch::FotoDoCabecalho(TMaquina *m, const QString &AValor) {
+  TORBFoto::TPtr foto;
+  try {
+    const TJSonIni ini(AValor);
+    if (const TORBMemoryStream *s = ini.FindParam(QStringLiteral("FOTO")))
+      foto = TORBFoto::DeBytes(s->Data, TORBFoto::TVerificacao::Completa);
+  } catch (const std::exception &) {
+    return;
+  }
+  if (!foto || foto == m->FotoDados())
+    return; // the same picture again (shared by content): nothing to save or redraw
+  m->SetFoto(std::move(foto));
+  DM.SalvarSilencioso();
+  RefreshFoto(m);
 }
 
 // A model id becomes a level of the model's layout and photo topics: one that cannot be a

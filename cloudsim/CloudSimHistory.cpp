@@ -496,11 +496,14 @@ QByteArray TCloudSimHistory::StateBars(const TRequest &ARequest, qint64 ATo,
       Spent[Segs[I].State + 1] += double(std::min(E, Segs[I].End) - std::max(B, Segs[I].Begin));
     const double Total = Spent[0] + Spent[1] + Spent[2];
     if (Total > 0) {
+      // Each state's time as a percent of the whole slot (an hour, or that day's length), so
+      // that a slot the window or the record covers in part adds up to less than 100.
+      const double Length = double(Next.toMSecsSinceEpoch() - Slot.toMSecsSinceEpoch());
       const QString Label =
           Slot.toString(Hours ? QStringLiteral("dd-MM HH:00") : QStringLiteral("dd/MM/yyyy"));
       for (int S : {1, 0, -1})
         Lines << QString::fromLatin1(KStateWords[S + 1]) + '|' +
-                     Percent(Spent[S + 1], Total).replace('.', ',') + '|' + Label;
+                     Percent(Spent[S + 1], Length).replace('.', ',') + '|' + Label;
     }
     if (Next <= Slot)
       break; // a clock that does not advance

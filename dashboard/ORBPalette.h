@@ -89,7 +89,8 @@ enum class TORBCor {
   ChartLinha,          // line of the line and live charts, live bars
   ChartArea,           // live area fill
   ChartLegenda,        // legend text
-  ChartVazio,          // the track of an empty bar (no sum)
+  ChartVazio,          // the track of a bar: the length a full slot takes
+  HistoricoEixo,       // axis lines and labels of the history charts (override line, state bars)
   // Dashboard groups, rows, dials and header
   DashFundo,    // the dashboard tab's background rtgBackground
   GrupoFundo,   // dashboard group panels

@@ -160,6 +160,9 @@ int TORBModeloMaquinas::LinhaDoCard(int ACard) const {
 }
 
 void TORBModeloMaquinas::RefreshInfo(int ACard) {
+  // The photo too: one that came while the list was not shown (a model's picture asked for
+  // by the dashboard) reached no card then.
+  FCards[size_t(ACard)].RefreshFoto();
   if (FCards[size_t(ACard)].RefreshInfo(ORBAgora()))
     Agendar(ACard);
   Redesenhar(ACard);

@@ -35,49 +35,43 @@ QString ORBHistoricoCsv::Campo(const QString &AValor, bool ATexto) {
 }
 
 QByteArray ORBHistoricoCsv::Graficos(const QString &APeriodo, const QList<TChartPizzaValue> &APizza,
-                                     const QList<TChartBarValue> &ABarras,
+                                     const QList<TChartBarValue> &ABarras, const QStringList &AFaixas,
+                                     const QList<TChartTimeValue> &AOverride,
                                      const QList<TProgramaValue> &AProgramas) {
   QString out;
-  Linha(out, {QStringLiteral("Period"), QStringLiteral("Record"), QStringLiteral("Name"),
-              QStringLiteral("Slot"), QStringLiteral("Percent"), QStringLiteral("End"),
-              QStringLiteral("Active %"), QStringLiteral("Stop %"), QStringLiteral("Power off %")});
+  Linha(out, {QStringLiteral("Period"), QStringLiteral("Record"), QStringLiteral("Name"), QStringLiteral("Time"),
+              QStringLiteral("Percent"), QStringLiteral("Active %"), QStringLiteral("Stop %"),
+              QStringLiteral("Power off %")});
   const QString periodo = Campo(APeriodo);
   for (const TChartPizzaValue &v : APizza)
-    Linha(out, {periodo, QStringLiteral("State"), Campo(v.Name), {}, Numero(v.Value), {}, {}, {}, {}});
-  for (const TChartBarValue &v : ABarras)
-    Linha(out, {periodo,
-                QStringLiteral("State by slot"),
-                Campo(v.Name),
-                Campo(v.Key),
-                Numero(v.Value),
-                {},
-                {},
-                {},
-                {}});
+    Linha(out, {periodo, QStringLiteral("State share"), Campo(v.Name), {}, Numero(v.Value), {}, {}, {}});
+  for (qsizetype i = 0; i < ABarras.size(); ++i) {
+    const TChartBarValue &v = ABarras[i];
+    // The slot with its year; the label shown when the whole date is not known.
+    const QString faixa = i < AFaixas.size() ? AFaixas[i] : v.Key;
+    Linha(out,
+          {periodo, QStringLiteral("State by slot"), Campo(v.Name), Campo(faixa), Numero(v.Value), {}, {}, {}});
+  }
+  for (const TChartTimeValue &v : AOverride)
+    Linha(out, {periodo, QStringLiteral("Spindle override"), {},
+                v.Data.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), Numero(v.Value), {}, {}, {}});
   for (const TProgramaValue &p : AProgramas) {
     const bool s = p.TemParticipacao;
-    Linha(out, {periodo,
-                QStringLiteral("Program"),
-                Campo(p.Nome),
-                {},
-                {},
-                Campo(p.Fim),
-                s ? Numero(p.Ativo) : QString(),
-                s ? Numero(p.Parado) : QString(),
+    Linha(out, {periodo, QStringLiteral("Program"), Campo(p.Nome), Campo(p.Fim), {},
+                s ? Numero(p.Ativo) : QString(), s ? Numero(p.Parado) : QString(),
                 s ? Numero(p.Desligado) : QString()});
   }
   return Utf8ComBom(out);
 }
 
-QByteArray ORBHistoricoCsv::Alarmes(const QString &AFiltro, const QList<TAlarmeValue> &AAlarmes) {
+QByteArray ORBHistoricoCsv::Alarmes(const QString &AFiltro, const QList<TAlarmeValue> &AAlarmes,
+                                    const QString &AAlarme, const QString &AMensagem) {
   QString out;
-  Linha(out,
-        {QStringLiteral("Filter"), QStringLiteral("Kind"), QStringLiteral("Text"), QStringLiteral("Detail")});
+  Linha(out, {QStringLiteral("Filter"), QStringLiteral("Kind"), QStringLiteral("Text"), QStringLiteral("Time")});
   const QString filtro = Campo(AFiltro);
+  const QString alarme = Campo(AAlarme), mensagem = Campo(AMensagem);
   for (const TAlarmeValue &a : AAlarmes)
-    Linha(out,
-          {filtro, a.Tipo == TAlarmeTipo::Mensagem ? QStringLiteral("MENSAGEM") : QStringLiteral("ALARME"),
-           Campo(a.Texto), Campo(a.Detalhe)});
+    Linha(out, {filtro, a.Tipo == TAlarmeTipo::Mensagem ? mensagem : alarme, Campo(a.Texto), Campo(a.Detalhe)});
   return Utf8ComBom(out);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -17,15 +18,19 @@ namespace ORBHistoricoCsv {
 // One field, quoted when needed; ATexto marks a text that must not become a formula.
 QString Campo(const QString &AValor, bool ATexto = true);
 
-// Header "Period,Record,Name,Slot,Percent,End,Active %,Stop %,Power off %": one row per pie
-// slice ("State"), per bar segment ("State by slot", with its slot) and per program
-// ("Program", with its end and, when known, its shares).
+// Header "Period,Record,Name,Time,Percent,Active %,Stop %,Power off %": one row per pie
+// slice ("State share": its percent of the period), per bar segment ("State by slot": the
+// slot's whole date from AFaixas, same order as ABarras, and its percent of the slot), per
+// override sample ("Spindle override": its time and percent) and per program ("Program":
+// its end and, when known, its shares).
 QByteArray Graficos(const QString &APeriodo, const QList<TChartPizzaValue> &APizza,
-                    const QList<TChartBarValue> &ABarras, const QList<TProgramaValue> &AProgramas);
+                    const QList<TChartBarValue> &ABarras, const QStringList &AFaixas,
+                    const QList<TChartTimeValue> &AOverride, const QList<TProgramaValue> &AProgramas);
 
-// Header "Filter,Kind,Text,Detail": the rows the filter shows, in list order; kinds as the
-// cloud writes them ("ALARME", "MENSAGEM").
-QByteArray Alarmes(const QString &AFiltro, const QList<TAlarmeValue> &AAlarmes);
+// Header "Filter,Kind,Text,Time": the rows the filter shows, in list order; the kind as the
+// words the screen shows for it (AAlarme, AMensagem), the time as the cloud wrote it.
+QByteArray Alarmes(const QString &AFiltro, const QList<TAlarmeValue> &AAlarmes, const QString &AAlarme,
+                   const QString &AMensagem);
 
 // Writes the whole file or nothing (a failed save leaves no half-written file).
 bool Salvar(const QString &ACaminho, const QByteArray &ADados, QString *AErro);

@@ -140,5 +140,6 @@ QByteArray TORBPainelAlarmes::Csv() const {
   for (int i = 0; i < Alarmes->rowCount(); ++i)
     visiveis.append(Alarmes->Visivel(i));
   const QRadioButton *filtro = rbMessage->isChecked() ? rbMessage : rblarm->isChecked() ? rblarm : rball;
-  return ORBHistoricoCsv::Alarmes(filtro->text(), visiveis);
+  // The kinds in the words of the filters ("Alarm", "Message" in the language shown).
+  return ORBHistoricoCsv::Alarmes(filtro->text(), visiveis, rblarm->text(), rbMessage->text());
 }

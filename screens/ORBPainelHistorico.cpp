@@ -91,9 +91,15 @@ TORBPainelHistorico::TORBPainelHistorico(bool AEscuro, QWidget *AParent)
   SerieLinha->setObjectName(QStringLiteral("SerieLinha"));
   SerieLinha->SetCorLinha(ORBCor(TORBCor::Ciano));
   SerieLinha->SetMarcadores(true);
+  SerieLinha->SetCorEixo(TORBCor::HistoricoEixo);
+  // Stacked as they come: the values are the slot's percent in each state, so a slot the
+  // cloud recorded only in part (the current hour, the first slot of the window) is part of
+  // a bar.
   SerieBarras = new TChartBar(AEscuro, Chart1);
   SerieBarras->setObjectName(QStringLiteral("SerieBarras"));
-  SerieBarras->SetCemPorCento(true);
+  SerieBarras->SetCemPorCento(false);
+  SerieBarras->SetEscala(100);
+  SerieBarras->SetCorEixo(TORBCor::HistoricoEixo);
   Image1 = new TSemDados(Chart1, AEscuro);
   Image1->setObjectName(QStringLiteral("Image1"));
   for (QWidget *w : {static_cast<QWidget *>(SerieLinha), static_cast<QWidget *>(SerieBarras), Image1})
@@ -140,6 +146,10 @@ TORBPainelHistorico::TORBPainelHistorico(bool AEscuro, QWidget *AParent)
   lbPrograms->viewport()->setAutoFillBackground(false);
   lbPrograms->setStyleSheet(QStringLiteral("background:transparent;"));
   c->addWidget(lbPrograms);
+  lblSemProgramas = Titulo(conteudo, "lblSemProgramas", 40);
+  lblSemProgramas->setTextFormat(Qt::PlainText);
+  lblSemProgramas->hide();
+  c->addWidget(lblSemProgramas);
   c->addStretch(1);
   VertScrollBox1->setWidget(conteudo);
   AjustarLista();
@@ -160,6 +170,7 @@ void TORBPainelHistorico::changeEvent(QEvent *AEvent) {
 }
 
 void TORBPainelHistorico::Traduzir() {
+  lblSemProgramas->setText(tr("Data not found"));
   btnExportar->setText(tr("Export CSV"));
   btnExportar->setToolTip(tr("Save the shown period's history as a CSV file"));
 }
@@ -194,7 +205,9 @@ void TORBPainelHistorico::Limpar() {
   AjustarLista();
   Image1->hide();
   Image2->hide();
-  FRespostaChart1 = FRespostaChart2 = false;
+  lblSemProgramas->hide();
+  FRespostaChart1 = FRespostaChart2 = FRespostaProgramas = false;
+  FFaixas.clear();
   FTextoPizza.clear();
   FTextoChart1.clear();
   FTextoProgramas.clear();
@@ -253,13 +266,16 @@ void TORBPainelHistorico::Titulos(bool AEscuro, int ALanguageId) {
 }
 
 void TORBPainelHistorico::SemResposta(bool ATudo) {
+  const bool hora = FPeriodo == TPeriodo::Hora;
   if (ATudo) {
     Limpar();
     Image1->show();
     Image2->show();
+    lblSemProgramas->setVisible(hora);
   } else {
     Image1->setVisible(!FRespostaChart1);
     Image2->setVisible(!FRespostaChart2);
+    lblSemProgramas->setVisible(hora && !FRespostaProgramas);
   }
   Image1->raise();
   Image2->raise();
@@ -272,23 +288,25 @@ bool TORBPainelHistorico::DesenhaPizza(const QString &ADados) {
   SeriePizza->SetValues(*pizza);
   FTextoPizza = ADados;
   ++FRecebidos.Pizza;
-  // An empty answer is no data: the picture comes with the timeout.
-  if (!pizza->isEmpty()) {
-    FRespostaChart2 = true;
-    Image2->hide();
-  }
+  // An answer without slices is the cloud saying it has no data.
+  FRespostaChart2 = !pizza->isEmpty();
+  Image2->setVisible(!FRespostaChart2);
+  Image2->raise();
   return true;
 }
 
-bool TORBPainelHistorico::DesenhaBarras(const QString &ADados, int AAnoAtual) {
-  const auto barras = ORBHistoricoResposta::LerBarras(ADados, AAnoAtual);
+bool TORBPainelHistorico::DesenhaBarras(const QString &ADados, const QDate &AHoje) {
+  QStringList faixas;
+  const auto barras = ORBHistoricoResposta::LerBarras(ADados, AHoje, &faixas);
   if (!barras)
     return false;
   SerieBarras->SetValues(*barras);
+  FFaixas = std::move(faixas);
   FTextoChart1 = ADados;
   ++FRecebidos.Chart1;
-  FRespostaChart1 = true;
-  Image1->hide();
+  FRespostaChart1 = !barras->isEmpty();
+  Image1->setVisible(!FRespostaChart1);
+  Image1->raise();
   return true;
 }
 
@@ -296,14 +314,17 @@ void TORBPainelHistorico::DesenhaPotenciometro(const QString &ADados) {
   SerieLinha->SetTimeValues(ORBHistoricoResposta::LerPotenciometroTempo(ADados));
   FTextoChart1 = ADados;
   ++FRecebidos.Chart1;
-  FRespostaChart1 = true;
-  Image1->hide();
+  FRespostaChart1 = !SerieLinha->TimeValues().isEmpty();
+  Image1->setVisible(!FRespostaChart1);
+  Image1->raise();
 }
 
 void TORBPainelHistorico::DesenhaProgramas(const QString &ADados) {
   Programas->SetProgramas(ORBHistoricoResposta::LerProgramas(ADados));
   FTextoProgramas = ADados;
   ++FRecebidos.Programas;
+  FRespostaProgramas = Programas->rowCount() > 0;
+  lblSemProgramas->setVisible(FPeriodo == TPeriodo::Hora && !FRespostaProgramas);
   AjustarLista();
 }
 
@@ -314,6 +335,6 @@ void TORBPainelHistorico::AjustarLista() {
 }
 
 QByteArray TORBPainelHistorico::Csv(const QString &APeriodo) const {
-  return ORBHistoricoCsv::Graficos(APeriodo, SeriePizza->Values(), SerieBarras->Values(),
-                                   Programas->Programas());
+  return ORBHistoricoCsv::Graficos(APeriodo, SeriePizza->Values(), SerieBarras->Values(), FFaixas,
+                                   SerieLinha->TimeValues(), Programas->Programas());
 }

@@ -6,6 +6,8 @@
 // the previous picture as it was. The screen decides which replies reach it.
 #include "ORBHistoricoResposta.h"
 
+#include <QDate>
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -38,17 +40,20 @@ public:
   // Every chart and the program list emptied, the "no data" pictures hidden.
   void Limpar();
   // A second went by since the request set. ATudo (the loading overlay was still up): every
-  // chart emptied and both "no data" pictures shown; otherwise the pictures only on the
-  // charts that got no answer.
+  // chart emptied and every "no data" picture shown; otherwise the pictures only on the
+  // charts (and the last hour's program list) that got nothing to draw.
   void SemResposta(bool ATudo);
 
-  // Drawing operations; false when the reply did not read (nothing changed).
+  // Drawing operations; false when the reply did not read (nothing changed). An answer that
+  // reads but holds nothing shows that chart's (or list's) "no data" picture at once.
   bool DesenhaPizza(const QString &ADados);
-  bool DesenhaBarras(const QString &ADados, int AAnoAtual);
+  // AHoje: the day the answer is for (its year is left out of the slot labels).
+  bool DesenhaBarras(const QString &ADados, const QDate &AHoje);
   void DesenhaPotenciometro(const QString &ADados);
   void DesenhaProgramas(const QString &ADados);
 
-  // The shown period's state shares, state slots and program list as CSV.
+  // The shown period's state shares, state slots (with their whole dates), override samples
+  // and program list as CSV.
   QByteArray Csv(const QString &APeriodo) const;
   // Replies drawn since the last Limpar, per chart.
   struct TRecebidos {
@@ -72,6 +77,7 @@ public:
   TChartPizza *SeriePizza;
   QWidget *Image2; // "Data not found" of Chart2
   QListView *lbPrograms;
+  QLabel *lblSemProgramas; // "Data not found" in place of the last hour's program list
   TORBProgramasModel *Programas;
   QToolButton *btnExportar; // placed by the screen next to the period buttons
 
@@ -85,8 +91,11 @@ private:
   bool FEscuro;
   TPeriodo FPeriodo = TPeriodo::Hora;
   TORBProgramaDelegate *FDelegate;
+  // An answer with something to draw came (since the last Limpar).
   bool FRespostaChart1 = false;
   bool FRespostaChart2 = false;
+  bool FRespostaProgramas = false;
+  QStringList FFaixas; // each state bar value's slot as a whole date
   TRecebidos FRecebidos;
   QString FTextoPizza, FTextoChart1, FTextoProgramas;
 };

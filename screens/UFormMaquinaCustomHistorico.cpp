@@ -77,7 +77,7 @@ void TFormMaquinaCustom::DesenhaGraficoHistoricoStatusMaquinaPizza(const QString
 
 void TFormMaquinaCustom::DesenharGraficoHistoricoStatusMaquinaBarra(const QString &ADados) {
   ORBProtegido("DesenharGraficoHistoricoStatusMaquinaBarra", [&] {
-    if (Maquina() && Historico->DesenhaBarras(ADados, QDate::currentDate().year()))
+    if (Maquina() && Historico->DesenhaBarras(ADados, QDate::currentDate()))
       modalCarregando->hide();
   });
 }

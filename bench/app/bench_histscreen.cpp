@@ -115,7 +115,7 @@ void BM_Barras(benchmark::State &AState) {
                                    : TORBPainelHistorico::TPeriodo::Dias30,
                              false, 1033, 900);
   for (auto _ : AState) {
-    p.Historico.DesenhaBarras(r, 2026);
+    p.Historico.DesenhaBarras(r, QDate(2026, 6, 1));
     p.Pintar(*p.Historico.Chart1);
   }
 }
@@ -186,7 +186,7 @@ TVazamento Repeticoes() {
                 alarmes = Alarmes(100), pizza = Pizza();
   const auto rodada = [&] {
     p.Historico.DesenhaPotenciometro(pot);
-    p.Historico.DesenhaBarras(barras, 2026);
+    p.Historico.DesenhaBarras(barras, QDate(2026, 6, 1));
     p.Historico.DesenhaPizza(pizza);
     p.Historico.DesenhaProgramas(progs);
     p.Alarmes.Listar(ORBHistoricoResposta::LerAlarmes(alarmes));

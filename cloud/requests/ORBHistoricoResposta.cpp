@@ -2,6 +2,8 @@
 
 #include "ORBTopicos.h"
 
+#include <QRegularExpression>
+
 namespace ORBHistoricoResposta {
 
 namespace {
@@ -81,8 +83,12 @@ std::optional<QList<TChartPizzaValue>> LerPizza(const QString &ADados) {
   return out;
 }
 
-std::optional<QList<TChartBarValue>> LerBarras(const QString &ADados, int AAnoAtual) {
+namespace {
+std::optional<QList<TChartBarValue>> Barras(const QString &ADados, int AAnoAtual, const QDate &AHoje,
+                                            QStringList *AFaixas) {
   QList<TChartBarValue> out;
+  if (AFaixas)
+    AFaixas->clear();
   bool ok = true;
   const QString sufixoAno = QString::asprintf("/%.4d", AAnoAtual);
   PorLinha(ADados, [&](QStringView ALinha) {
@@ -97,13 +103,48 @@ std::optional<QList<TChartBarValue>> LerBarras(const QString &ADados, int AAnoAt
       ok = false;
       return;
     }
-    if (const QRgb c = CorEstado(f[0]))
+    if (const QRgb c = CorEstado(f[0])) {
       out.append(
           {f[0].toString().replace(QLatin1Char('_'), QLatin1Char(' ')), RotuloFaixa(f[2], sufixoAno), v, c});
+      if (AFaixas)
+        AFaixas->append(FaixaCompleta(f[2], AHoje));
+    }
   });
-  if (!ok)
+  if (!ok) {
+    if (AFaixas)
+      AFaixas->clear();
     return std::nullopt;
+  }
   return out;
+}
+} // namespace
+
+std::optional<QList<TChartBarValue>> LerBarras(const QString &ADados, int AAnoAtual) {
+  return Barras(ADados, AAnoAtual, QDate(AAnoAtual, 12, 31), nullptr);
+}
+
+std::optional<QList<TChartBarValue>> LerBarras(const QString &ADados, const QDate &AHoje, QStringList *AFaixas) {
+  return Barras(ADados, AHoje.year(), AHoje, AFaixas);
+}
+
+QString FaixaCompleta(QStringView AFaixa, const QDate &AHoje) {
+  static const QRegularExpression dia(QStringLiteral("^(\\d\\d)/(\\d\\d)/(\\d{4})$"));
+  static const QRegularExpression hora(QStringLiteral("^(\\d\\d)-(\\d\\d) (\\d\\d:\\d\\d)"));
+  const QString s = AFaixa.trimmed().toString();
+  if (const auto m = dia.match(s); m.hasMatch()) {
+    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : AFaixa.toString();
+  }
+  if (const auto m = hora.match(s); m.hasMatch() && AHoje.isValid()) {
+    // The latest year that holds that day and does not put it after today (29/02 looks
+    // back to the last leap year).
+    for (int ano = AHoje.year(); ano > AHoje.year() - 8; --ano) {
+      const QDate d(ano, m.captured(2).toInt(), m.captured(1).toInt());
+      if (d.isValid() && d <= AHoje)
+        return d.toString(QStringLiteral("yyyy-MM-dd ")) + m.captured(3);
+    }
+  }
+  return AFaixa.toString();
 }
 
 QList<TChartLineValue> LerPotenciometro(const QString &ADados) {

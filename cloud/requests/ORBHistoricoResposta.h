@@ -7,6 +7,7 @@
 #include "ORBChartTexto.h"
 #include "ORBValores.h"
 
+#include <QDate>
 #include <QList>
 #include <QRgb>
 #include <QString>
@@ -49,6 +50,15 @@ std::optional<QList<TChartPizzaValue>> LerPizza(const QString &ADados);
 // hhh"; a day slot "dd/MM/yyyy" drops
 // "/<AAnoAtual>"). Lines of other words are left out. Fails when a value is not a number.
 std::optional<QList<TChartBarValue>> LerBarras(const QString &ADados, int AAnoAtual);
+// The same, dropping AHoje's year from the labels; AFaixas (when given) gets each value's slot
+// as a whole date (FaixaCompleta), in the order of the values.
+std::optional<QList<TChartBarValue>> LerBarras(const QString &ADados, const QDate &AHoje, QStringList *AFaixas);
+
+// A state bar's slot as a whole date, for files read elsewhere: a day slot "dd/MM/yyyy" gives
+// "yyyy-MM-dd"; an hour slot "dd-MM hh:mm", written without a year, gives "yyyy-MM-dd hh:mm"
+// in the latest year that does not put it after AHoje. A slot of another form comes back as
+// written.
+QString FaixaCompleta(QStringView AFaixa, const QDate &AHoje);
 
 // Spindle-override line: a leading field, then value and ISO 8601 time pairs. Key: the
 // time's "hh:mm"; a value that is empty or not a number counts as 0; a value without its

@@ -21,6 +21,15 @@ void TChartBase::SetShowLegend(bool AValue) {
   update();
 }
 
+void TChartBase::SetCorEixo(TORBCor ACor) {
+  FCorEixo = ACor;
+  update();
+}
+
+QRgb TChartBase::CorEixo(TORBCor APadrao) const {
+  return ORBCor(FCorEixo.value_or(APadrao), FEscuro);
+}
+
 QLocale TChartBase::Idioma() const {
   return testAttribute(Qt::WA_SetLocale) ? locale() : QLocale();
 }

@@ -5,8 +5,11 @@
 // keeps its state and calls update(): Qt merges the requests, so a burst of values costs at
 // most one paint per frame. Pintar draws the same picture into any painter (a QImage in
 // tests, a delegate's cell), so nothing here needs a visible window.
+#include "ORBPalette.h"
+
 #include <QLocale>
 #include <QWidget>
+#include <optional>
 
 class QPainter;
 
@@ -33,6 +36,12 @@ public:
 
   QSize sizeHint() const override { return {400, 250}; }
 
+  // Axis labels (and the bars' key labels) in this palette colour instead of the chart's own:
+  // the history charts write their axes in the colours of the screen around them.
+  void SetCorEixo(TORBCor ACor);
+  // The axis colour in force: the one set, otherwise APadrao, in the chart's scheme.
+  QRgb CorEixo(TORBCor APadrao) const;
+
   // The locale of the figures shown: the widget's own when one was set, otherwise the
   // current default (which follows the language when the program sets it).
   QLocale Idioma() const;
@@ -43,5 +52,6 @@ protected:
 private:
   bool FEscuro;
   bool FShowLegend = false;
+  std::optional<TORBCor> FCorEixo;
   quint64 FPinturas = 0;
 };

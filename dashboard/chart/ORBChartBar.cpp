@@ -64,6 +64,11 @@ void TChartBar::SetCemPorCento(bool AValue) {
   update();
 }
 
+void TChartBar::SetEscala(double AValue) {
+  FEscala = AValue > 0 && std::isfinite(AValue) ? AValue : 0;
+  update();
+}
+
 QString TChartBar::GetSubTitle() const {
   return ORBChartDesenho::SubTituloPeriodo(FDataIni, FDataFim);
 }
@@ -169,14 +174,19 @@ void TChartBar::Pintar(QPainter &APainter, const QRectF &ARect) const {
   APainter.save();
   APainter.setFont(f);
   const qreal espessura = qMax<qreal>(1, alturaFaixa * KEspessura);
+  const bool trilho = !FCemPorCento && FEscala > 0;
+  const double cheia = trilho ? FEscala : maior;
   for (qsizetype i = 0; i < n; ++i) {
     const qreal meio = area.top() + alturaFaixa * (i + 0.5);
     const qreal comprimento =
-        FCemPorCento ? barras.width() : (maior > 0 ? barras.width() * qMin(1.0, somas[i] / maior) : 0);
+        FCemPorCento ? barras.width() : (cheia > 0 ? barras.width() * qMin(1.0, somas[i] / cheia) : 0);
+    if (trilho)
+      APainter.fillRect(QRectF(barras.left(), meio - espessura / 2, barras.width(), espessura),
+                        QColor::fromRgba(ORBCor(TORBCor::ChartVazio, Escuro())));
     TChartBar::PintarBarra(APainter, QRectF(barras.left(), meio - espessura / 2, comprimento, espessura),
                            segmentos[i]);
     if (i % cadaRotulo == 0 && wRotulo > 0) {
-      APainter.setPen(QColor::fromRgba(ORBCor(TORBCor::ChartEixoBarra, Escuro())));
+      APainter.setPen(QColor::fromRgba(CorEixo(TORBCor::ChartEixoBarra)));
       const QRectF caixa(area.left(), meio - fm.height() / 2, wRotulo, fm.height());
       APainter.drawText(caixa, Qt::AlignRight | Qt::AlignVCenter,
                         fm.elidedText(FChaves[i], Qt::ElideRight, wRotulo));

@@ -1,5 +1,5 @@
 #pragma once
-// TChartBar: 100 %-stacked horizontal bars, one bar per key (a day, an hour, a shift) in the
+// TChartBar: stacked horizontal bars (100 % by default), one bar per key (a day, an hour, a shift) in the
 // order the keys first appear, top to bottom, each split into its states' shares of the
 // bar's sum. One series per state name (first appearance order) with its colour; the keys
 // label the left axis; an optional legend lists the series. A bar whose sum is not above 0
@@ -44,15 +44,22 @@ public:
   static void PintarBarra(QPainter &APainter, const QRectF &ARect, const QList<TChartBarValue> &ASegmentos,
                           bool ARotulos = false);
 
-  // Each bar as shares of its own sum (true, the default), or stacked as they are, the bar
-  // with the largest sum spanning the width (the history's state bars per slot).
+  // Each bar as shares of its own sum (true, the default), or stacked as they are (the
+  // history's state bars per slot): the sum Escala spans the width, or with Escala 0 the
+  // largest bar's sum does.
   bool CemPorCento() const { return FCemPorCento; }
   void SetCemPorCento(bool AValue);
+  // The sum a full bar stands for when stacked as they are (the slot's whole length in the
+  // values' unit); a bar never runs past it. Each bar then lies on a faint track of that
+  // length, so a slot with part of its time recorded reads as part of a bar.
+  double Escala() const { return FEscala; }
+  void SetEscala(double AValue);
 
   void Pintar(QPainter &APainter, const QRectF &ARect) const override;
 
 private:
   bool FCemPorCento = true;
+  double FEscala = 0;
   QList<TChartBarValue> FValues;
   QStringList FChaves;
   QStringList FSeries;

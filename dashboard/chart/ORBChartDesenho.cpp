@@ -139,24 +139,25 @@ TEixos::TEixos(const QRectF &ARect, double AMin, double AMax, bool AValoresEmBai
   const QFontMetricsF fm(Fonte(KFonteEixo));
   FLarguraExemplo = fm.horizontalAdvance(AExemplo);
   const qreal alturaTexto = fm.height();
+  // The bottom row sits under the half of the left column's lowest label that hangs below
+  // the plot (a value, or a key when the values run along the bottom).
+  const qreal rodape = alturaTexto * 1.5 + 4;
   if (!FValoresEmBaixo) {
     // Values up the left: about one tick per three text lines; the labels' width sets the
     // left margin.
-    const qreal altura = ARect.height() - alturaTexto * 1.5 - 4;
+    const qreal altura = ARect.height() - rodape;
     FEscala = Escala(AMin, AMax, qBound(1, static_cast<int>(altura / (alturaTexto * 2.5)), 8));
     qreal w = 0;
     for (int i = 0; i <= Ticks(); ++i)
       w = qMax(w, fm.horizontalAdvance(TextoNumero(FEscala.Min + i * FEscala.Passo, FEscala.Casas, FLocale)));
-    FArea = ARect.adjusted(w + 6, alturaTexto / 2, -qMax(KMargemDireita, FLarguraExemplo / 2),
-                           -(alturaTexto + 4));
+    FArea = ARect.adjusted(w + 6, alturaTexto / 2, -qMax(KMargemDireita, FLarguraExemplo / 2), -rodape);
   } else {
     const qreal largura = ARect.width() - FLarguraExemplo - 6 - KMargemDireita;
     const QString amostra = TextoNumero(qMax(std::abs(AMin), std::abs(AMax)), 1, FLocale);
     FEscala = Escala(AMin, AMax,
                      qBound(1, static_cast<int>(largura / (fm.horizontalAdvance(amostra) * 2 + 12)), 8));
     const qreal ultimo = fm.horizontalAdvance(TextoNumero(FEscala.Max, FEscala.Casas, FLocale));
-    FArea = ARect.adjusted(FLarguraExemplo + 6, alturaTexto / 2, -qMax(KMargemDireita, ultimo / 2),
-                           -(alturaTexto + 4));
+    FArea = ARect.adjusted(FLarguraExemplo + 6, alturaTexto / 2, -qMax(KMargemDireita, ultimo / 2), -rodape);
   }
   if (FArea.width() < 1)
     FArea.setWidth(1);
@@ -185,39 +186,48 @@ int TEixos::CabemRotulos() const {
   return qMax(1, static_cast<int>(FArea.width() / passo));
 }
 
-void TEixos::Pintar(QPainter &APainter, const QList<TRotulo> &AOutros, QRgb ATexto, QRgb AGrade) const {
-  APainter.save();
-  const QFont f = Fonte(KFonteEixo);
-  const QFontMetricsF fm(f);
-  APainter.setFont(f);
-  const QColor texto = QColor::fromRgba(ATexto);
-  const QPen grade(QColor::fromRgba(AGrade), 1);
+QList<TEixos::TCaixa> TEixos::Caixas(const QList<TRotulo> &AOutros) const {
+  const QFontMetricsF fm(Fonte(KFonteEixo));
+  const qreal h = fm.height();
+  const qreal linhaDeBaixo = FArea.bottom() + h / 2 + 2;
+  // A label of the left column, right-aligned 6 px before the plot and centred on APos.
+  const auto naColuna = [&](qreal APos, const QString &ATexto) {
+    const qreal w = fm.horizontalAdvance(ATexto);
+    return QRectF(FArea.left() - 6 - w, APos - h / 2, w, h);
+  };
+  // A label of the bottom row, centred on APos.
+  const auto naLinha = [&](qreal APos, const QString &ATexto) {
+    const qreal w = fm.horizontalAdvance(ATexto);
+    return QRectF(APos - w / 2, linhaDeBaixo, w, h);
+  };
+  QList<TCaixa> r;
+  r.reserve(Ticks() + 1 + AOutros.size());
   for (int i = 0, n = Ticks(); i <= n; ++i) {
     const double v = FEscala.Min + i * FEscala.Passo;
-    const qreal p = Posicao(v);
     const QString t = TextoNumero(v, FEscala.Casas, FLocale);
-    APainter.setPen(grade);
-    if (FValoresEmBaixo) {
-      APainter.drawLine(QPointF(p, FArea.top()), QPointF(p, FArea.bottom()));
-      APainter.setPen(texto);
-      APainter.drawText(QRectF(p - 60, FArea.bottom() + 2, 120, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
-                        t);
-    } else {
-      APainter.drawLine(QPointF(FArea.left(), p), QPointF(FArea.right(), p));
-      APainter.setPen(texto);
-      APainter.drawText(QRectF(FArea.left() - 206, p - fm.height() / 2, 200, fm.height()),
-                        Qt::AlignRight | Qt::AlignVCenter, t);
-    }
+    const qreal p = Posicao(v);
+    r.append({FValoresEmBaixo ? naLinha(p, t) : naColuna(p, t), t, true});
   }
-  APainter.setPen(texto);
-  for (const TRotulo &r : AOutros) {
+  for (const TRotulo &o : AOutros)
+    r.append({FValoresEmBaixo ? naColuna(o.Posicao, o.Texto) : naLinha(o.Posicao, o.Texto), o.Texto, false});
+  return r;
+}
+
+void TEixos::Pintar(QPainter &APainter, const QList<TRotulo> &AOutros, QRgb ATexto, QRgb AGrade) const {
+  APainter.save();
+  APainter.setFont(Fonte(KFonteEixo));
+  APainter.setPen(QPen(QColor::fromRgba(AGrade), 1));
+  for (int i = 0, n = Ticks(); i <= n; ++i) {
+    const qreal p = Posicao(FEscala.Min + i * FEscala.Passo);
     if (FValoresEmBaixo)
-      APainter.drawText(QRectF(FArea.left() - 206, r.Posicao - fm.height() / 2, 200, fm.height()),
-                        Qt::AlignRight | Qt::AlignVCenter, r.Texto);
+      APainter.drawLine(QPointF(p, FArea.top()), QPointF(p, FArea.bottom()));
     else
-      APainter.drawText(QRectF(r.Posicao - 100, FArea.bottom() + 2, 200, fm.height()),
-                        Qt::AlignHCenter | Qt::AlignTop, r.Texto);
+      APainter.drawLine(QPointF(FArea.left(), p), QPointF(FArea.right(), p));
   }
+  APainter.setPen(QColor::fromRgba(ATexto));
+  // Boxes as wide as their texts: a little room either side so that no glyph is clipped.
+  for (const TCaixa &c : Caixas(AOutros))
+    APainter.drawText(c.Caixa.adjusted(-2, 0, 2, 0), Qt::AlignCenter | Qt::TextDontClip, c.Texto);
   APainter.restore();
 }
 

@@ -74,6 +74,15 @@ public:
   qreal Posicao(double AValor) const;
   // How many labels of AExemplo's width fit along the other axis.
   int CabemRotulos() const;
+  // Where each label is written: the value labels (AValor) and AOutros, each box as wide and
+  // high as its text. The row along the bottom starts below the half of the lowest label of
+  // the left column that hangs under the plot, so the two never overlap.
+  struct TCaixa {
+    QRectF Caixa;
+    QString Texto;
+    bool Valor;
+  };
+  QList<TCaixa> Caixas(const QList<TRotulo> &AOutros) const;
   void Pintar(QPainter &APainter, const QList<TRotulo> &AOutros, QRgb ATexto, QRgb AGrade) const;
 
 private:

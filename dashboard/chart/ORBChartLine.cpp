@@ -121,7 +121,7 @@ void TChartLine::Pintar(QPainter &APainter, const QRectF &ARect) const {
     for (qsizetype i = 0; i < n; i += cada)
       rotulos.append({x(i), FValues[i].Key});
   }
-  eixos.Pintar(APainter, rotulos, ORBCor(TORBCor::ChartEixo, Escuro()),
+  eixos.Pintar(APainter, rotulos, CorEixo(TORBCor::ChartEixo),
                ORBCor(TORBCor::ChartGrade, Escuro()));
 
   TReducao reducao;

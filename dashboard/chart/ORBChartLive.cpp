@@ -140,7 +140,7 @@ void TChartLive::Pintar(QPainter &APainter, const QRectF &ARect) const {
   QList<TRotulo> rotulos;
   for (const TTick &t : TicksTempo(parede - janela, parede, eixos.CabemRotulos(), offset, KFormatoHora))
     rotulos.append({tempo(t.Ms - parede + agora), t.Texto});
-  eixos.Pintar(APainter, rotulos, ORBCor(TORBCor::ChartEixo, Escuro()),
+  eixos.Pintar(APainter, rotulos, CorEixo(TORBCor::ChartEixo),
                ORBCor(TORBCor::ChartGrade, Escuro()));
 
   APainter.save();

@@ -120,9 +120,15 @@ private slots:
   void BarraDeUmaLinha();
   void BarrasTexto();
   void BarrasEmpilhadasComoSao();
+  void BarrasNaEscalaDaFaixa_data();
+  void BarrasNaEscalaDaFaixa();
   void LinhaTexto();
   void LinhaTempo_data();
   void LinhaTempo();
+  void EixosSemSobreposicao_data();
+  void EixosSemSobreposicao();
+  void CorDosEixos_data();
+  void CorDosEixos();
   void ReducaoPorColuna();
   void LiveJanela();
   void LiveOciosoExpiraNoTick();
@@ -439,6 +445,48 @@ void TstChartKit::BarrasEmpilhadasComoSao() {
   QVERIFY(std::abs(Parcelas(absoluto, 29, {0xFF00FF00u, 0xFFFF0000u}).value(0xFF00FF00u) - 0.6) < 0.01);
 }
 
+void TstChartKit::BarrasNaEscalaDaFaixa_data() {
+  QTest::addColumn<QList<double>>("valores"); // active, stop, off of the slot, percent
+  QTest::addColumn<double>("comprimento");    // of a full slot's bar
+  QTest::newRow("10 minutes of an hour") << QList<double>{16.67, 0, 0} << 1.0 / 6;
+  QTest::newRow("half, in two states") << QList<double>{30, 0, 20} << 0.5;
+  QTest::newRow("whole slot") << QList<double>{60, 30, 10} << 1.0;
+  QTest::newRow("past the slot: cut") << QList<double>{80, 40, 0} << 1.0;
+  QTest::newRow("nothing recorded") << QList<double>{0, 0, 0} << 0.0;
+}
+
+void TstChartKit::BarrasNaEscalaDaFaixa() {
+  // Stacked against the slot's whole length (100): a slot recorded in part is part of a bar,
+  // on a track as long as a full one.
+  QFETCH(QList<double>, valores);
+  QFETCH(double, comprimento);
+  const QRgb cores[] = {0xFF00FF00u, 0xFFFF0000u, 0xFF0000FFu};
+  const char *nomes[] = {"ACTIVE", "STOP", "POWER OFF"};
+  QList<TChartBarValue> v;
+  for (int i = 0; i < 3; ++i)
+    v.append({QLatin1String(nomes[i]), QStringLiteral("14h"), i == 0 ? 100.0 : 0.0, cores[i]});
+  for (int i = 0; i < 3; ++i)
+    v.append({QLatin1String(nomes[i]), QStringLiteral("15h"), valores[i], cores[i]});
+  TChartBar b;
+  b.SetCemPorCento(false);
+  b.SetEscala(100);
+  b.SetValues(v);
+  const QImage img = b.Renderizar(QSize(400, 100));
+  const auto pintados = [&](int AY) {
+    int n = 0;
+    for (int x = 0; x < img.width(); ++x)
+      n += img.pixel(x, AY) == cores[0] || img.pixel(x, AY) == cores[1] || img.pixel(x, AY) == cores[2];
+    return n;
+  };
+  const int cheia = pintados(29), barra = pintados(71);
+  QVERIFY(cheia > 300);
+  QVERIFY2(std::abs(barra - comprimento * cheia) <= 2,
+           qPrintable(QStringLiteral("%1 of %2 instead of %3").arg(barra).arg(cheia).arg(comprimento)));
+  // The rest of the slot's length shows as the track.
+  const int trilho = Contar(img.copy(0, 70, 400, 3), ORBCor(TORBCor::ChartVazio));
+  QVERIFY2(std::abs(trilho / 3 - (cheia - barra)) <= 3, qPrintable(QString::number(trilho)));
+}
+
 // ---- Line ----------------------------------------------------------------------------
 
 void TstChartKit::LinhaTexto() {
@@ -505,6 +553,112 @@ void TstChartKit::LinhaTempo() {
   l.SetTimeValues(pontos);
   QVERIFY(l.ModoTempo());
   QVERIFY(ContarPerto(l.Renderizar(QSize(400, 150)), l.CorLinha()) > 100);
+}
+
+void TstChartKit::EixosSemSobreposicao_data() {
+  QTest::addColumn<bool>("valoresEmBaixo");
+  QTest::addColumn<double>("menor");
+  QTest::addColumn<double>("maior");
+  QTest::addColumn<QStringList>("outros"); // labels of the other axis, the first at its start
+  QTest::addColumn<QSize>("tamanho");
+  QTest::newRow("override line, times") << false << 80.0 << 120.0
+                                        << QStringList{"13:30", "13:40", "13:50", "14:00"} << QSize(400, 178);
+  QTest::newRow("live chart, seconds") << false << 25.0 << 75.0 << QStringList{"14:30:00", "14:30:15", "14:30:30"}
+                                       << QSize(300, 150);
+  QTest::newRow("short chart") << false << 0.0 << 1000.0 << QStringList{"00/00", "07/03"} << QSize(300, 60);
+  QTest::newRow("values along the bottom") << true << 0.0 << 100.0 << QStringList{"MONDAY", "TUESDAY", "SUNDAY"}
+                                           << QSize(300, 120);
+}
+
+void TstChartKit::EixosSemSobreposicao() {
+  // No value label runs into a label of the other axis: the lowest value sits at the corner
+  // where the first time (or the last key) is written.
+  QFETCH(bool, valoresEmBaixo);
+  QFETCH(double, menor);
+  QFETCH(double, maior);
+  QFETCH(QStringList, outros);
+  QFETCH(QSize, tamanho);
+  using namespace ORBChartDesenho;
+  QString exemplo;
+  for (const QString &o : outros)
+    exemplo = o.size() > exemplo.size() ? o : exemplo;
+  const TEixos eixos(QRectF(QPointF(4, 4), QSizeF(tamanho) - QSizeF(8, 8)), menor, maior, valoresEmBaixo, exemplo,
+                     QLocale::c());
+  const QRectF &area = eixos.Area();
+  QList<TRotulo> rotulos;
+  for (qsizetype i = 0; i < outros.size(); ++i) {
+    const double f = double(i) / double(outros.size() - 1);
+    rotulos.append({valoresEmBaixo ? area.bottom() - f * area.height() : area.left() + f * area.width(), outros[i]});
+  }
+  const QList<TEixos::TCaixa> caixas = eixos.Caixas(rotulos);
+  int valores = 0;
+  for (const TEixos::TCaixa &v : caixas) {
+    if (!v.Valor)
+      continue;
+    ++valores;
+    for (const TEixos::TCaixa &o : caixas)
+      if (!o.Valor)
+        QVERIFY2(!v.Caixa.intersects(o.Caixa), qPrintable(QStringLiteral("\"%1\" on \"%2\"").arg(v.Texto, o.Texto)));
+  }
+  QVERIFY(valores >= 2);
+  QCOMPARE(caixas.size() - valores, outros.size());
+}
+
+void TstChartKit::CorDosEixos_data() {
+  QTest::addColumn<bool>("escuro");
+  QTest::addColumn<bool>("historico");
+  QTest::addColumn<QRgb>("cor");
+  QTest::newRow("dashboard line, light") << false << false << ORBCor(TORBCor::ChartEixo, false);
+  QTest::newRow("dashboard line, dark") << true << false << ORBCor(TORBCor::ChartEixo, true);
+  QTest::newRow("history, light: black") << false << true << QRgb(0xFF000000);
+  QTest::newRow("history, dark") << true << true << QRgb(0xFFF0F8FF);
+}
+
+namespace {
+// Pixels of text written in about that colour on a transparent image: small antialiased
+// glyphs have few fully covered pixels and their edges drift in colour, so any fair cover of
+// a near colour counts (the colours told apart here are far from each other).
+int Tinta(const QImage &AImagem, QRgb ACor) {
+  int n = 0;
+  for (int y = 0; y < AImagem.height(); ++y)
+    for (int x = 0; x < AImagem.width(); ++x) {
+      const QRgb p = AImagem.pixel(x, y);
+      n += qAlpha(p) > 60 && std::abs(qRed(p) - qRed(ACor)) + std::abs(qGreen(p) - qGreen(ACor)) +
+                                     std::abs(qBlue(p) - qBlue(ACor)) <
+                                 100;
+    }
+  return n;
+}
+} // namespace
+
+void TstChartKit::CorDosEixos() {
+  // The history charts write their axes in the screen's colours (black on light, #F0F8FF on
+  // dark); the dashboard's line keeps its own.
+  QFETCH(bool, escuro);
+  QFETCH(bool, historico);
+  QFETCH(QRgb, cor);
+  TChartLine l(escuro);
+  TChartBar b(escuro);
+  if (historico) {
+    l.SetCorEixo(TORBCor::HistoricoEixo);
+    b.SetCorEixo(TORBCor::HistoricoEixo);
+    QCOMPARE(ORBCor(TORBCor::HistoricoEixo, escuro), cor);
+  }
+  l.SetValues({{QStringLiteral("13:30"), 80}, {QStringLiteral("13:40"), 120}});
+  const QImage linha = l.Renderizar(QSize(300, 150));
+  // The value labels' column and the time labels' row.
+  const QImage rotulos = linha.copy(0, 0, 30, 150), tempos = linha.copy(0, 125, 300, 25);
+  QVERIFY(Tinta(rotulos, cor) > 10);
+  QVERIFY(Tinta(tempos, cor) > 10);
+  if (historico) // nothing left in the dashboard's axis colour
+    QCOMPARE(Tinta(rotulos, ORBCor(TORBCor::ChartEixo, escuro)) + Tinta(tempos, ORBCor(TORBCor::ChartEixo, escuro)),
+             0);
+  b.SetValues({{QStringLiteral("ACTIVE"), QStringLiteral("MONDAY"), 50, 0xFF00FF00}});
+  const QImage barras = b.Renderizar(QSize(300, 40)).copy(0, 0, 70, 40);
+  const QRgb corChaves = historico ? cor : ORBCor(TORBCor::ChartEixoBarra, escuro);
+  QVERIFY(Tinta(barras, corChaves) > 10);
+  if (historico)
+    QCOMPARE(Tinta(barras, ORBCor(TORBCor::ChartEixoBarra, escuro)), 0);
 }
 
 void TstChartKit::ReducaoPorColuna() {

@@ -20,6 +20,7 @@
 #include "UFormPrincipal.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QListView>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -268,7 +269,8 @@ private slots:
       }));
       QCOMPARE(H()->lbPrograms->height(), 90 * H()->Programas->rowCount());
     } else {
-      // One 100 % bar per hour or day slot, each made of the three states' shares.
+      // One bar per hour or day slot, made of the three states' time in percent of the slot:
+      // whole slots are full bars, the window's first and last slots only the part it covers.
       const QStringList &chaves = H()->SerieBarras->Chaves();
       QVERIFY2(chaves.size() >= (segundos == 86400 ? 24 : segundos / 86400), qPrintable(chaves.join(' ')));
       QHash<QString, double> soma;
@@ -276,8 +278,29 @@ private slots:
         QVERIFY2(QStringList({"ACTIVE", "STOP", "POWER OFF"}).contains(v.Name), qPrintable(v.Name));
         soma[v.Key] += v.Value;
       }
-      for (auto it = soma.cbegin(); it != soma.cend(); ++it)
-        QVERIFY2(qAbs(it.value() - 100) < 0.1, qPrintable(it.key()));
+      const bool horas = segundos == 86400;
+      const auto inicioFaixa = [&](const QDateTime &AEm) {
+        return horas ? QDateTime(AEm.date(), QTime(AEm.time().hour(), 0)) : QDateTime(AEm.date(), QTime(0, 0));
+      };
+      const auto fimFaixa = [&](const QDateTime &AInicio) {
+        return horas ? AInicio.addSecs(3600) : AInicio.addDays(1);
+      };
+      const QDateTime de = QDateTime::fromMSecsSinceEpoch(ini), primeira = inicioFaixa(de);
+      const QDateTime ultima = inicioFaixa(agora);
+      const auto parte = [](const QDateTime &AIni, const QDateTime &AFim, const QDateTime &AFaixa, auto AProx) {
+        return 100.0 * double(AFim.toMSecsSinceEpoch() - AIni.toMSecsSinceEpoch()) /
+               double(AProx(AFaixa).toMSecsSinceEpoch() - AFaixa.toMSecsSinceEpoch());
+      };
+      for (qsizetype i = 0; i < chaves.size(); ++i) {
+        const double esperada = i == 0                  ? parte(de, fimFaixa(primeira), primeira, fimFaixa)
+                                : i == chaves.size() - 1 ? parte(ultima, agora, ultima, fimFaixa)
+                                                         : 100.0;
+        QVERIFY2(qAbs(soma.value(chaves[i]) - esperada) < 0.1,
+                 qPrintable(QStringLiteral("%1: %2 instead of %3")
+                                .arg(chaves[i])
+                                .arg(soma.value(chaves[i]))
+                                .arg(esperada)));
+      }
     }
   }
 
@@ -349,6 +372,42 @@ private slots:
     QVERIFY(H()->Image1->isVisible());
     FJanela->FEscuro = false;
     Dash()->AplicarEsquema(false);
+  }
+
+  // An answer that reads but holds nothing (an empty payload) is the cloud saying it has no
+  // data: that chart, or the last hour's program list, shows "Data not found" at once, and a
+  // later answer with data takes it away.
+  void emptyAnswerSaysNoData_data() {
+    QTest::addColumn<QString>("periodo");
+    QTest::addColumn<QString>("qual"); // the answer left empty
+    QTest::addColumn<QString>("dados");
+    QTest::newRow("override line") << "recHours" << "pot" << "320|100|2024-03-05T10:00:00";
+    QTest::newRow("override line, no pairs") << "recHours" << "pot" << "320|100|2024-03-05T10:00:00";
+    QTest::newRow("pie") << "recHours" << "pizza" << "ACTIVE|100.0";
+    QTest::newRow("programs") << "recHours" << "programas" << "O1|2024-03-05 10:00:00";
+    QTest::newRow("24-hour bars") << "rec24Hours" << "barras" << "ACTIVE|50,0|05-03 10:00";
+  }
+  void emptyAnswerSaysNoData() {
+    QFETCH(QString, periodo);
+    QFETCH(QString, qual);
+    QFETCH(QString, dados);
+    Abrir(KDesconhecida); // the cloud does not know it: only the answers below come
+    Dash()->Navegar("recGrafico");
+    Dash()->Navegar(periodo);
+    const bool vazio = QString(QTest::currentDataTag()) != "override line, no pairs";
+    const QHash<QString, QString> guids{{"pot", FDM->GuidPotLinha()},
+                                        {"pizza", periodo == "recHours" ? FDM->GuidStatusHora() : FDM->GuidStatus24Hora()},
+                                        {"programas", FDM->GuidProgHora()},
+                                        {"barras", FDM->GuidStatusBarra24Hora()}};
+    const QHash<QString, QWidget *> figuras{
+        {"pot", H()->Image1}, {"barras", H()->Image1}, {"pizza", H()->Image2}, {"programas", static_cast<QWidget *>(H()->lblSemProgramas)}};
+    Responder(guids[qual], vazio ? QString() : "320");
+    QVERIFY(figuras[qual]->isVisible());
+    for (auto it = figuras.cbegin(); it != figuras.cend(); ++it)
+      if (it.value() != figuras[qual])
+        QVERIFY2(it.value()->isHidden(), qPrintable(it.key()));
+    Responder(guids[qual], dados);
+    QVERIFY(figuras[qual]->isHidden());
   }
 
   // A reply that does not read leaves the drawn pie and bars as they were; the answers of
@@ -438,43 +497,63 @@ private slots:
     QCOMPARE(ORBHistoricoCsv::Campo(valor, texto), campo);
   }
 
-  // The charts' and the alarms' export through the save dialog, read back; a folder that
-  // cannot be written gets a warning and no file.
+  // The charts' and the alarms' export through the save dialog, read back: the last hour
+  // with its override samples, the 30 days' slots with their year, the alarms' kinds in the
+  // filters' words; a folder that cannot be written gets a warning and no file.
   void csvExport() {
     Abrir(KDesconhecida);
     Dash()->Navegar("recGrafico");
     Responder(FDM->GuidStatusHora(), "ACTIVE|60.5\r\nPOWER_OFF|39.5");
+    Responder(FDM->GuidPotLinha(), "320|100|2024-03-05T10:00:00|110.5|2024-03-05T10:01:00");
     Responder(FDM->GuidProgHora(), "O1000,\"A\"|2024-03-05 10:00:00|50|25|25\r\n=CMD|2024-03-05 10:05:00");
     const QString arquivo = FDir.filePath("charts.csv");
     QTest::mouseClick(H()->btnExportar, Qt::LeftButton);
     QVERIFY(SalvarNoDialogo(arquivo));
     auto linhas = LerCsv(arquivo);
     QVERIFY(linhas);
-    const QList<QStringList> esperado = {
-        {"Period", "Record", "Name", "Slot", "Percent", "End", "Active %", "Stop %", "Power off %"},
-        {"Last hour", "State", "ACTIVE", "", "60.50", "", "", "", ""},
-        {"Last hour", "State", "POWER OFF", "", "39.50", "", "", "", ""},
-        {"Last hour", "Program", "O1000,\"A\"", "", "", "2024-03-05 10:00:00", "50.00", "25.00", "25.00"},
-        {"Last hour", "Program", "'=CMD", "", "", "2024-03-05 10:05:00", "", "", ""}};
-    QCOMPARE(*linhas, esperado);
+    const QStringList cabecalho{"Period", "Record", "Name", "Time", "Percent", "Active %", "Stop %", "Power off %"};
+    QCOMPARE(*linhas,
+             (QList<QStringList>{
+                 cabecalho,
+                 {"Last hour", "State share", "ACTIVE", "", "60.50", "", "", ""},
+                 {"Last hour", "State share", "POWER OFF", "", "39.50", "", "", ""},
+                 {"Last hour", "Spindle override", "", "2024-03-05 10:00:00", "100.00", "", "", ""},
+                 {"Last hour", "Spindle override", "", "2024-03-05 10:01:00", "110.50", "", "", ""},
+                 {"Last hour", "Program", "O1000,\"A\"", "2024-03-05 10:00:00", "", "50.00", "25.00", "25.00"},
+                 {"Last hour", "Program", "'=CMD", "2024-03-05 10:05:00", "", "", "", ""}}));
+
+    // 30 days: the slots shown without this year's "/yyyy" are written with their year.
+    Dash()->Navegar("rec30Days");
+    const QString ano = QString::number(QDate::currentDate().year());
+    Responder(FDM->GuidStatusbar(), "ACTIVE|80,5|13/11/" + ano + "\r\nSTOP|19,5|13/11/" + ano +
+                                        "\r\nACTIVE|12,0|31/12/2001");
+    QCOMPARE(H()->SerieBarras->Chaves(), (QStringList{"13/11", "31/12/2001"}));
+    QTest::mouseClick(H()->btnExportar, Qt::LeftButton);
+    QVERIFY(SalvarNoDialogo(arquivo + "30"));
+    linhas = LerCsv(arquivo + "30");
+    QVERIFY(linhas);
+    QCOMPARE(*linhas, (QList<QStringList>{cabecalho,
+                                          {"Last 30 days", "State by slot", "ACTIVE", ano + "-11-13", "80.50", "", "", ""},
+                                          {"Last 30 days", "State by slot", "STOP", ano + "-11-13", "19.50", "", "", ""},
+                                          {"Last 30 days", "State by slot", "ACTIVE", "2001-12-31", "12.00", "", "", ""}}));
 
     Dash()->Navegar("recAlarme");
-    Responder(FDM->GuidAlarme(), "Spindle overload|05/03 10:00|ALARME\r\nÓleo baixo|05/03 10:01|MENSAGEM");
+    Responder(FDM->GuidAlarme(), "Spindle overload|2024-03-05 10:00:00|ALARME\r\nÓleo baixo|2024-03-05 10:01:00|MENSAGEM");
     QTest::mouseClick(A()->rblarm, Qt::LeftButton, {}, QPoint(8, A()->rblarm->height() / 2));
     const QString alarmes = FDir.filePath("alarms.csv");
     QTest::mouseClick(A()->btnExportar, Qt::LeftButton);
     QVERIFY(SalvarNoDialogo(alarmes));
     linhas = LerCsv(alarmes);
     QVERIFY(linhas);
-    QCOMPARE(*linhas, (QList<QStringList>{{"Filter", "Kind", "Text", "Detail"},
-                                          {"Alarm", "ALARME", "Spindle overload", "05/03 10:00"}}));
+    QCOMPARE(*linhas, (QList<QStringList>{{"Filter", "Kind", "Text", "Time"},
+                                          {"Alarm", "Alarm", "Spindle overload", "2024-03-05 10:00:00"}}));
     QTest::mouseClick(A()->rball, Qt::LeftButton, {}, QPoint(8, A()->rball->height() / 2));
     QTest::mouseClick(A()->btnExportar, Qt::LeftButton);
     QVERIFY(SalvarNoDialogo(alarmes + "2"));
     linhas = LerCsv(alarmes + "2");
     QVERIFY(linhas);
     QCOMPARE(linhas->size(), 3);
-    QCOMPARE(linhas->at(2).at(2), QStringLiteral("Óleo baixo"));
+    QCOMPARE(linhas->at(2), (QStringList{"ALL", "Message", "Óleo baixo", "2024-03-05 10:01:00"}));
 
     const QString semPasta = FDir.filePath("missing/folder/alarms.csv");
     QTest::mouseClick(A()->btnExportar, Qt::LeftButton);

@@ -412,6 +412,19 @@ private slots:
     QTRY_COMPARE(NaTela(QPoint(foto.left() + 30, foto.center().y())), QColor(Qt::red));
   }
 
+  // A photo that came while another screen was shown (a model's picture asked for by the
+  // dashboard reaches no card then) is on the card when the list shows again.
+  void photoChangedElsewhereShowsOnReturn() {
+    QImage verde(8, 8, QImage::Format_ARGB32);
+    verde.fill(Qt::green);
+    Maq("S3")->SetFoto(verde); // as the dispatch does while the dashboard is the current screen
+    QVERIFY(Card("S3")->Foto() != Maq("S3")->FotoDados());
+    Lista()->DoRefresh(); // back on the list, same registry: the cards are refreshed in place
+    QCOMPARE(Card("S3")->Foto(), Maq("S3")->FotoDados());
+    const QRect foto = Parte("S3", Corpo).adjusted(10, 0, 0, 0);
+    QTRY_COMPARE(NaTela(QPoint(foto.left() + 30, foto.center().y())), QColor(Qt::green));
+  }
+
   // An update that takes a row out under a scrolled list keeps the list where it was.
   void refilterKeepsScrollPosition() {
     auto *l = Lista();

@@ -3,6 +3,7 @@
 // nothing.
 #include "ORBErrors.h"
 #include "ORBFakeScreens.h"
+#include "ORBServerMethodLib.h"
 #include "ORBTopicos.h"
 #include "UDM.h"
 
@@ -21,6 +22,16 @@ QByteArray PngBase64(QColor AColor, int ASize = 8) {
   b.open(QIODevice::WriteOnly);
   img.save(&b, "PNG");
   return bytes.toBase64();
+}
+
+// The header's photo as the cloud puts it on a machine's data: a parameter document whose
+// FOTO parameter holds the picture file.
+QByteArray FotoDoCabecalho(const QByteArray &AArquivo) {
+  TJSonIni ini;
+  TORBMemoryStream s;
+  s.Data = AArquivo;
+  ini.AddParam(QStringLiteral("FOTO"), s);
+  return "FOTO|" + ini.ToCleanJsonString().toUtf8();
 }
 } // namespace
 
@@ -279,6 +290,45 @@ private slots:
     Send("/IoT/S1/FOTO", "");
     QCOMPARE(m->Foto().pixel(3, 3), 0xFFFFFFFFu);
     QCOMPARE(Host.Dash.Calls, QStringList{"DoRefresh"});
+  }
+
+  // The photo the header shows is the machine's photo: the list gets it too, and it is saved;
+  // a document or picture that does not read leaves the photo (the header still gets the
+  // value, as every data value).
+  void headerPhotoIsTheMachinesPhoto_data() {
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("aplica");
+    QTest::newRow("picture") << FotoDoCabecalho(QByteArray::fromBase64(PngBase64(Qt::red))) << true;
+    QTest::newRow("not a document") << QByteArray("FOTO|not json") << false;
+    QTest::newRow("no FOTO parameter") << QByteArray("FOTO|{}") << false;
+    QTest::newRow("not a picture") << FotoDoCabecalho("hello") << false;
+    QTest::newRow("another key") << QByteArray("IMAGEM|") + FotoDoCabecalho(QByteArray::fromBase64(PngBase64(Qt::red))).mid(5)
+                                 << false;
+  }
+  void headerPhotoIsTheMachinesPhoto() {
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, aplica);
+    TMaquina *m = DM->FindMachineBySerial("T77"); // a model's machine: its photo topics carry the model's
+    Send("/IoT/T77/FOTO", PngBase64(Qt::blue));
+    Host.Atual = TFakeScreenHost::List;
+    const QDateTime antes = QFileInfo(DM->MaquinasArquivo()).lastModified();
+    QTest::qWait(20);
+    Send("/IoT/T77/DADOS", payload);
+    QCOMPARE(m->Foto().pixelColor(0, 0), aplica ? QColor(Qt::red) : QColor(Qt::blue));
+    QCOMPARE(Host.Lista.Calls.contains("Foto:T77"), aplica);
+    if (aplica) {
+      QTRY_VERIFY(QFileInfo(DM->MaquinasArquivo()).lastModified() > antes);
+      // The same picture again changes nothing and redraws nothing.
+      Host.Lista.Calls.clear();
+      Send("/IoT/T77/DADOS", payload);
+      QVERIFY(!Host.Lista.Calls.contains("Foto:T77"));
+      // The dashboard of the machine still gets the value for its header.
+      Host.Atual = TFakeScreenHost::Dashboard;
+      Host.Dash.Serial = "T77";
+      Send("/IoT/T77/DADOS", payload);
+      QCOMPARE(Host.Dash.Calls.size(), 1);
+      QVERIFY(Host.Dash.Calls[0].startsWith("SetValue:FOTO={"));
+    }
   }
 
   void layout() {

@@ -153,6 +153,37 @@ private slots:
     QCOMPARE(Texto(LerBarras(resposta, 2023)), esperado);
   }
 
+  // A bar's slot with its year, for the CSV: a day slot as written, an hour slot (written
+  // without a year) in the latest year that does not put it after today.
+  void faixaCompleta_data() {
+    QTest::addColumn<QString>("faixa");
+    QTest::addColumn<QDate>("hoje");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("day slot") << "13/11/2026" << QDate(2026, 11, 20) << "2026-11-13";
+    QTest::newRow("day slot of last year") << "31/12/2025" << QDate(2026, 1, 5) << "2025-12-31";
+    QTest::newRow("hour slot this year") << "13-11 14:00" << QDate(2026, 11, 13) << "2026-11-13 14:00";
+    QTest::newRow("hour slot across new year") << "31-12 23:00" << QDate(2027, 1, 1) << "2026-12-31 23:00";
+    QTest::newRow("29 February") << "29-02 10:00" << QDate(2025, 3, 1) << "2024-02-29 10:00";
+    QTest::newRow("not a date: as written") << "28/0" << QDate(2026, 1, 1) << "28/0";
+    QTest::newRow("impossible day: as written") << "31/02/2026" << QDate(2026, 3, 1) << "31/02/2026";
+    QTest::newRow("other form: as written") << "Thursday 28 September" << QDate(2026, 1, 1)
+                                            << "Thursday 28 September";
+  }
+  void faixaCompleta() {
+    QFETCH(QString, faixa);
+    QFETCH(QDate, hoje);
+    QFETCH(QString, esperado);
+    QCOMPARE(ORBHistoricoResposta::FaixaCompleta(faixa, hoje), esperado);
+    // The reader gives each kept value its whole slot, in order; a failed reply none.
+    QStringList faixas{"stale"};
+    const auto r = ORBHistoricoResposta::LerBarras("ACTIVE|1|" + faixa + "\nIDLE|1|x\nSTOP|2|" + faixa, hoje,
+                                                   &faixas);
+    QVERIFY(r);
+    QCOMPARE(faixas, (QStringList{esperado, esperado}));
+    QVERIFY(!ORBHistoricoResposta::LerBarras("ACTIVE|x|" + faixa, hoje, &faixas));
+    QVERIFY(faixas.isEmpty());
+  }
+
   void potenciometro_data() {
     QTest::addColumn<QString>("resposta");
     QTest::addColumn<QString>("esperado");

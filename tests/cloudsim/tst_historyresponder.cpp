@@ -218,8 +218,8 @@ private slots:
     QVERIFY(qAbs(soma - 100) < 0.05);
   }
 
-  // Bars of 24 hours and of 7 and 30 days: one slot per local hour or day, each slot's shares
-  // equal to what the record gives for it.
+  // Bars of 24 hours and of 7 and 30 days: one slot per local hour or day, each state's time
+  // as the record gives it, in percent of the whole slot.
   void stateBarsMatchTheRecord_data() {
     QTest::addColumn<bool>("horas");
     QTest::addColumn<int>("dias");
@@ -252,8 +252,12 @@ private slots:
     QList<TChartBarValue> esperado;
     while (faixa < agora) {
       const QDateTime prox = horas ? faixa.addSecs(3600) : faixa.addDays(1);
-      const QHash<QString, double> p =
-          Participacao(serial, qMax(Ms(inicio), Ms(faixa)), qMin(Ms(agora), Ms(prox)));
+      const qint64 de = qMax(Ms(inicio), Ms(faixa)), ate = qMin(Ms(agora), Ms(prox));
+      // Percent of the whole slot: the window's first and last slots count only their part.
+      const double parte = double(ate - de) / double(Ms(prox) - Ms(faixa));
+      QHash<QString, double> p = Participacao(serial, de, ate);
+      for (double &v : p)
+        v *= parte;
       const QString rotulo =
           horas ? faixa.toString("dd/MM HH") + "h"
                 : faixa.toString("dd/MM/yyyy").remove("/" + QString::number(agora.date().year()));

@@ -28,20 +28,26 @@ void Responder(TDataModulePrincipal &ADM, const QString &AGuid, const QString &A
   ADM.MQTTClientPublishReceived(nullptr, 0, ATexto.toUtf8(), QStringLiteral("/IoT/") + AGuid);
 }
 
-// Shares of a slot that wander with it, summing to 100, "," decimals as the cloud writes bars.
-QString Fatias(int ASlot, const QString &AFaixa) {
+// Shares of a slot that wander with it, in percent of the whole slot: summing to 100, or to
+// the part of the slot the window covers (ACoberta); "," decimals as the cloud writes bars.
+QString Fatias(int ASlot, const QString &AFaixa, double ACoberta = 1) {
   const double ativo = 45 + 30 * qSin(ASlot * 0.7), parado = (100 - ativo) * (0.55 + 0.3 * qCos(ASlot * 1.3));
   const double desligado = 100 - ativo - parado;
-  const auto n = [](double v) { return QString::number(v, 'f', 2).replace('.', ','); };
+  const auto n = [ACoberta](double v) { return QString::number(v * ACoberta, 'f', 2).replace('.', ','); };
   return QStringLiteral("ACTIVE|%1|%4\r\nSTOP|%2|%4\r\nPOWER_OFF|%3|%4")
       .arg(n(ativo), n(parado), n(desligado), AFaixa);
 }
 
+// The window ends now and starts as long before: its first and its last (current) slot are
+// covered only in part.
 QString Barras(const QDateTime &AAgora, bool AHoras, int AQuantas) {
+  const QTime h = AAgora.time();
+  const double agora = AHoras ? h.minute() / 60.0 : (h.hour() * 60 + h.minute()) / 1440.0;
   QStringList linhas;
   for (int i = AQuantas - 1; i >= 0; --i) {
     const QDateTime t = AHoras ? AAgora.addSecs(-3600 * i) : AAgora.addDays(-i);
-    linhas << Fatias(i, AHoras ? t.toString("dd-MM HH:00") : t.toString("dd/MM/yyyy"));
+    const double coberta = i == 0 ? agora : i == AQuantas - 1 ? 1 - agora : 1;
+    linhas << Fatias(i, AHoras ? t.toString("dd-MM HH:00") : t.toString("dd/MM/yyyy"), coberta);
   }
   return linhas.join("\r\n");
 }
