@@ -154,7 +154,7 @@ public:
         Fail(QStringLiteral("column index %1 out of range").arg(Col));
       QVariant V = TORBBinValues::Read(FIn, ACols[Col].DataType);
       if (Col >= Values.size())
-        Values.resize(Col + 1);
+        ORBGrowRow(Values, Col, ACols.size());
       Values[Col] = std::move(V);
     }
     return Values;

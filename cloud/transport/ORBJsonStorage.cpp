@@ -185,7 +185,7 @@ QList<QVariant> ReadVersion(const TORBTableData &T, const TColumnIndex &AIndex, 
     if (Col < 0) Fail(QStringLiteral("value for unknown column \"%1\"").arg(O.MemberName(I)));
     if (O.MemberValue(I).IsNull()) continue;
     QVariant V = ValueFromJson(T.Columns[Col], O.MemberValue(I));
-    if (Col >= Values.size()) Values.resize(Col + 1);
+    if (Col >= Values.size()) ORBGrowRow(Values, Col, T.Columns.size());
     Values[Col] = std::move(V);
   }
   return Values;

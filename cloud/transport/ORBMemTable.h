@@ -73,6 +73,13 @@ constexpr int CORBMaxColumns = 1024;
 constexpr qint64 CORBMaxCells = qint64(1) << 20;  // rows x columns
 // Raises EORBError when a table of AColumns columns cannot take ARows rows.
 void ORBCheckTableSize(qsizetype AColumns, qsizetype ARows);
+// For the readers: makes room for a value in column ACol of a row being read, growing its
+// slots geometrically (a few allocations per row) but never past twice what is present.
+inline void ORBGrowRow(QList<QVariant> &ARow, qsizetype ACol, qsizetype AColumns) {
+  if (ACol >= ARow.capacity())
+    ARow.reserve(qMin(AColumns, qMax(ACol + 1, 2 * ARow.size() + 4)));
+  ARow.resize(ACol + 1);
+}
 
 class TORBMemTable {
 public:
