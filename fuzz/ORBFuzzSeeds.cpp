@@ -352,7 +352,7 @@ void SeedsBase64() {
 void SeedsTables(const QString &AFixtures, const QByteArray &AMachineFile) {
   const TORBTableData Every = EveryType();
   const char *Bin = "fuzz_binstorage";
-  for (const char *F : {"nulls_late", "bcd_dates", "dict_skip"})
+  for (const char *F : {"nulls_late", "bcd_dates", "dict_skip", "platform_shape", "platform_machines"})
     Seed(Bin, QStringLiteral("fixture_%1.adbs").arg(QLatin1String(F)),
          ReadFile(AFixtures + QStringLiteral("/%1.adbs").arg(QLatin1String(F))));
   Seed(Bin, QStringLiteral("every_type_and_row_state.adbs"), Binary(Every));
@@ -365,7 +365,7 @@ void SeedsTables(const QString &AFixtures, const QByteArray &AMachineFile) {
   Seed(Bin, QStringLiteral("columns_no_rows.adbs"), Empty.SaveToBinary());
 
   const char *Js = "fuzz_jsonstorage";
-  for (const char *F : {"cesu8", "pretty_crlf", "states"})
+  for (const char *F : {"cesu8", "pretty_crlf", "states", "platform_shape"})
     Seed(Js, QStringLiteral("fixture_%1.json").arg(QLatin1String(F)),
          ReadFile(AFixtures + QStringLiteral("/%1.json").arg(QLatin1String(F))));
   Seed(Js, QStringLiteral("every_type_and_row_state.json"), Json(Every));
@@ -384,6 +384,8 @@ void SeedsTables(const QString &AFixtures, const QByteArray &AMachineFile) {
        ListText({{QStringLiteral("qryHistorico"), Member(Binary(Historico()))}}));
   Seed(Tr, QStringLiteral("list_fixture_nulls_late.txt"),
        ListText({{QStringLiteral("T1"), Member(ReadFile(AFixtures + QStringLiteral("/nulls_late.adbs")))}}));
+  Seed(Tr, QStringLiteral("list_fixture_platform_shape.txt"),
+       ListText({{QStringLiteral("QueryTanks"), Member(ReadFile(AFixtures + QStringLiteral("/platform_shape.adbs")))}}));
   Seed(Tr, QStringLiteral("list_number_member_first.txt"),
        ListText({{QStringLiteral("n"), TORBJsonValue::MakeInt(5)},
                  {QStringLiteral("A"), Member(Binary(Same))},
@@ -411,6 +413,9 @@ void SeedsMachineFile(const QString &ATmp, const QByteArray &ASaved) {
     Seed(T, QStringLiteral("saved_default_machine.xml"), ReadFile(Path));
   }
   Seed(T, QStringLiteral("empty_file.xml"), {});
+  // The original program's file: the platform's shape, five machines, three photos.
+  Seed(T, QStringLiteral("platform_machines.xml"),
+       ReadFile(QStringLiteral(ORB_SOURCE_DIR "/tests/fixtures/tables/platform_machines.adbs")));
   {
     TORBMemTable E;
     MachineColumns(E);

@@ -9,6 +9,10 @@
 #
 #   scripts/fuzz.sh [seconds] [target...]     default: 60 s each, every target
 #
+# Memory: every input runs under -rss_limit_mb=${ORB_FUZZ_RSS_MB:-1024} and
+# -malloc_limit_mb=${ORB_FUZZ_MALLOC_MB:-512}; an input that makes a reader allocate past them
+# (a small table asking for gigabytes) is a crash like any other.
+#
 # Environment: ORB_FUZZ_SEEDS=0 starts from an empty corpus without dictionary (to see what
 # the seeds add); ORB_FUZZ_ARGS adds libFuzzer options (e.g. "-only_ascii=1"); ASAN_OPTIONS
 # (default detect_leaks=0: the leak scan after inputs that allocate costs the dispatch target
@@ -65,7 +69,8 @@ for t in "${TARGETS[@]}"; do
   rm -rf "$run"
   mkdir -p "$run/corpus" "$found"
   touch "$run/started"
-  args=(-max_total_time="$SECONDS_EACH" -print_final_stats=1 -timeout=10 -artifact_prefix="$found/")
+  args=(-max_total_time="$SECONDS_EACH" -print_final_stats=1 -timeout=10 -artifact_prefix="$found/"
+    -rss_limit_mb="${ORB_FUZZ_RSS_MB:-1024}" -malloc_limit_mb="${ORB_FUZZ_MALLOC_MB:-512}")
   dirs=("$run/corpus")
   if [ "${ORB_FUZZ_SEEDS:-1}" != 0 ]; then
     [ -f "$REPO/fuzz/$t.dict" ] && args+=(-dict="$REPO/fuzz/$t.dict")

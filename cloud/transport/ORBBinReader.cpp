@@ -32,9 +32,6 @@ int RowStateFromId(const QString &AId) {
   return It == CStates.constEnd() ? -1 : int(*It);
 }
 
-enum class TKind { Bool, Int, Int64, Float, Str, Enum };
-TKind KindOf(const QString &AName);
-
 // The names the reader acts on, resolved once per dictionary entry instead of compared
 // as text for every property of every row.
 enum class TId : quint8 { Other, AllowNull, Column, ColumnList, Current, DataType, FixedLen, Manager, Name, Original, Precision, Proposed, Row, RowID, RowList, RowPriorState, RowState, Scale, Size, Table, TableList };
@@ -46,7 +43,7 @@ public:
   struct TEntry {
     QString Name;
     TId Id = TId::Other;
-    qint8 Kind = -1;  // TKind, or -1 for a name that is not a known property
+    TORBPropKind Kind = TORBPropKind::Unknown;
     qint8 RowState = -1;  // TORBRowState when the name is a row state identifier
     bool Used = false;
   };
@@ -62,7 +59,7 @@ public:
     for (int I = 1; I < int(std::size(CIdNames)); ++I)
       if (AName == QLatin1String(CIdNames[I]))
         E.Id = TId(I);
-    E.Kind = qint8(KindOf(AName));
+    E.Kind = ORBPropertyKind(AName);
     E.RowState = qint8(RowStateFromId(AName));
   }
   TORBRowState RowStateOf(int AIndex) const {
@@ -92,13 +89,14 @@ public:
   // Reads one property; the name decides how the value is laid out.
   QPair<TId, QVariant> Property() {
     const TEntry &E = Entry(FIn.U16());
-    switch (TKind(E.Kind)) {
-    case TKind::Bool: return {E.Id, FIn.U8() != 0};
-    case TKind::Int: return {E.Id, qint64(qint32(FIn.U32()))};
-    case TKind::Int64: return {E.Id, qint64(FIn.U64())};
-    case TKind::Float: return {E.Id, FIn.U64()};
-    case TKind::Str: return {E.Id, TORBBinValues::FromUtf16(FIn.Bytes(FIn.U32()))};
-    case TKind::Enum: return {E.Id, int(FIn.U16())};  // the identifier's dictionary index
+    switch (E.Kind) {
+    case TORBPropKind::Bool: return {E.Id, FIn.U8() != 0};
+    case TORBPropKind::Int: return {E.Id, qint64(qint32(FIn.U32()))};
+    case TORBPropKind::Int64: return {E.Id, qint64(FIn.U64())};
+    case TORBPropKind::Float: return {E.Id, FIn.U64()};
+    case TORBPropKind::Str: return {E.Id, TORBBinValues::FromUtf16(FIn.Bytes(FIn.U32()))};
+    case TORBPropKind::Enum: return {E.Id, int(FIn.U16())};  // the identifier's dictionary index
+    case TORBPropKind::Unknown: break;
     }
     // The value of an unknown property has no length we could skip by.
     Fail(QStringLiteral("unknown property \"%1\"").arg(E.Name));
@@ -144,15 +142,20 @@ public:
     return C;
   }
 
+  // Slots only up to the last value present: nulls cost nothing, so the memory of a row
+  // follows the bytes it takes in the stream (a row of nulls is a few bytes for any width).
   QList<QVariant> Version(const QList<TORBColumn> &ACols) {
-    QList<QVariant> Values(ACols.size());
+    QList<QVariant> Values;
     while (!NextIsEnd()) {
       if (NextIsChild())
         Fail(QStringLiteral("object inside row values"));
       const int Col = FIn.U16();
       if (Col >= ACols.size())
         Fail(QStringLiteral("column index %1 out of range").arg(Col));
-      Values[Col] = TORBBinValues::Read(FIn, ACols[Col].DataType);
+      QVariant V = TORBBinValues::Read(FIn, ACols[Col].DataType);
+      if (Col >= Values.size())
+        ORBGrowRow(Values, Col, ACols.size());
+      Values[Col] = std::move(V);
     }
     return Values;
   }
@@ -205,6 +208,7 @@ public:
         while (!NextIsEnd()) {
           if (!NextIsChild()) { Property(); continue; }
           if (BeginObject() != TId::Column) Fail(QStringLiteral("column expected"));
+          ORBCheckTableSize(T.Columns.size() + 1, 0);
           T.Columns.append(Column());
         }
       } else if (Obj == TId::RowList) {
@@ -212,9 +216,10 @@ public:
         while (!NextIsEnd()) {
           if (!NextIsChild()) { Property(); continue; }
           if (BeginObject() != TId::Row) Fail(QStringLiteral("row expected"));
+          ORBCheckTableSize(T.Columns.size(), T.Rows.size() + 1);
           TORBRow R;
           if (Row(T.Columns, R))
-            T.Rows.append(R);
+            T.Rows.append(std::move(R));
         }
       } else {
         SkipObject(3);
@@ -244,31 +249,6 @@ public:
   }
 };
 
-TKind KindOf(const QString &AName) {
-  static const QHash<QString, TKind> CKinds = [] {
-    QHash<QString, TKind> H;
-    for (const char *N : {"Name", "SourceName", "Caption", "Expression", "OriginTabName",
-                          "OriginColName", "SourceDataTypeName", "SourceDirectory",
-                          "SourceGenerator"})
-      H.insert(QString::fromLatin1(N), TKind::Str);
-    for (const char *N : {"SourceID", "TabID", "MinimumCapacity", "Precision", "Scale", "Size",
-                          "AutoIncrementSeed", "AutoIncrementStep", "SourcePrecision",
-                          "SourceScale", "SourceSize", "RowID"})
-      H.insert(QString::fromLatin1(N), TKind::Int);
-    for (const char *N : {"DataType", "SourceDataType", "RowState", "RowPriorState"})
-      H.insert(QString::fromLatin1(N), TKind::Enum);
-    for (const char *N :
-         {"EnforceConstraints", "CheckNotNull", "CheckReadOnly", "Enforce", "Searchable",
-          "AllowNull", "FixedLen", "BlobData", "ReadOnly", "AutoInc", "ROWID", "Default",
-          "RowVersion", "Internal", "Calculated", "Volatile", "Unnamed", "Virtual", "Base",
-          "Expr", "AutoIncrement", "OAllowNull", "OUnique", "OReadOnly", "OInUpdate",
-          "OInWhere", "OInKey", "OAfterInsChanged", "OAfterUpdChanged"})
-      H.insert(QString::fromLatin1(N), TKind::Bool);
-    return H;
-  }();
-  return CKinds.value(AName, TKind(-1));
-}
-
 } // namespace
 
 TORBTableData TORBBinStorage::Load(const QByteArray &AData) {
@@ -288,6 +268,8 @@ TORBTableData TORBBinStorage::Load(const QByteArray &AData) {
   while (!Dict.AtEnd()) {
     while ((Index & 0xFF) >= 0xFE)  // indexes that would read as object markers are unused
       ++Index;
+    if (Index > 0xFFFF)  // a property refers to its name by 16 bits: later names are useless
+      Fail(QStringLiteral("more than 65536 names in the dictionary"));
     R.AddName(Index++, TORBBinValues::FromUtf16(Dict.Bytes(Dict.U16())));
   }
   return R.Manager();

@@ -128,6 +128,10 @@ void WriteColumn(TWriter &W, const TORBColumn &C, int AIndex) {
   W.Bool("OInUpdate", true);
   W.Bool("OInWhere", true);
   W.Str("OriginColName", C.Name);
+  // The source's own sizes, as the platform writes them beside the column's.
+  if (C.Precision != 0) W.Int("SourcePrecision", C.Precision);
+  if (C.Scale != 0) W.Int("SourceScale", C.Scale);
+  if (C.Size != 0) W.Int("SourceSize", C.Size);
   W.End();
 }
 
@@ -174,9 +178,11 @@ QByteArray TORBBinStorage::Save(const TORBTableData &T) {
   // Column indexes share the property slot, so they must avoid the marker bytes too.
   if (T.Columns.size() > 254)
     Fail(QStringLiteral("more than 254 columns"));
+  ORBCheckTableSize(T.Columns.size(), T.Rows.size());  // never write what we would refuse to read
   TWriter W;
   W.FBody.FData.reserve(1024 + T.Rows.size() * (24 + 16 * T.Columns.size()));
   W.Begin("Manager");
+  W.Bool("UpdatesRegistry", true);
   W.Begin("TableList");
   W.Begin("Table");
   W.Str("Name", T.Name);

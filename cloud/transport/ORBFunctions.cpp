@@ -69,7 +69,7 @@ void TORBFDTransport::ConvertFromString(TORBMemTable &ADataSet, const QString &A
   if (First < 0)
     NotAList(QStringLiteral("no table in the list"));
   TORBTableData Loaded = TORBBinStorage::Load(
-      TORBZlib::Decompress(TORBBase64::Decode(List.MemberValue(First).Text())));
+      TORBZlib::Decompress(TORBBase64::Decode(List.MemberValue(First).Text()), CMaxTabela));
   if (SameShape(ADataSet.Data().Columns, Loaded.Columns)) {
     // The usual case (a fresh table, or the same query again): the loaded rows become the
     // table's rows as they are, without a copy.

@@ -11,8 +11,12 @@ public:
   // Base64 of the JSON object {"<table name>": Base64 of zlib of the binary storage}.
   static QString ConvertToString(const TORBMemTable &ADataSet);
   // Reads the first table of a data-set list text into ADataSet, replacing its rows. Raises
-  // EORBError for text that is not such a list; ADataSet then keeps its content.
+  // EORBError for text that is not such a list, or a table past CMaxTabela bytes once
+  // inflated or past the table bounds of ORBMemTable.h; ADataSet then keeps its content.
   static void ConvertFromString(TORBMemTable &ADataSet, const QString &AString);
+  // The cloud's replies carry a few hundred rows (kilobytes); this is far above that and
+  // still a size the GUI thread can inflate without harm.
+  static constexpr qint64 CMaxTabela = 64LL * 1024 * 1024;
 
   // The table in the JSON storage; "" for no table, or (unless pRetornarEstruturaQuery) for
   // a closed table or one without a current record.

@@ -2,6 +2,7 @@
 #include "ORBJsonText.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QUuid>
 #include <cctype>
 
@@ -139,6 +140,10 @@ TJ ColumnJson(const TORBColumn &C, int AIndex) {
   O.Add(QStringLiteral("OInUpdate"), TJ::MakeBool(true));
   O.Add(QStringLiteral("OInWhere"), TJ::MakeBool(true));
   O.Add(QStringLiteral("OriginColName"), TJ::MakeString(C.Name));
+  // The source's own sizes, as the platform writes them beside the column's.
+  if (C.Precision) O.Add(QStringLiteral("SourcePrecision"), TJ::MakeInt(C.Precision));
+  if (C.Scale) O.Add(QStringLiteral("SourceScale"), TJ::MakeInt(C.Scale));
+  if (C.Size) O.Add(QStringLiteral("SourceSize"), TJ::MakeInt(C.Size));
   return O;
 }
 
@@ -168,17 +173,65 @@ const TJ &Member(const TJ &AObj, const char *AName, TJ::TType AType) {
   return *V;
 }
 
-QList<QVariant> ReadVersion(const TORBTableData &T, const TJ &O) {
+// Column index by folded name, built once per table instead of a scan per value.
+using TColumnIndex = QHash<QString, int>;
+
+// Slots only up to the last value present, as in the binary reader: nulls cost nothing.
+QList<QVariant> ReadVersion(const TORBTableData &T, const TColumnIndex &AIndex, const TJ &O) {
   if (!O.IsObject()) Fail(QStringLiteral("row values are not an object"));
-  QList<QVariant> Values(T.Columns.size());
+  QList<QVariant> Values;
   for (int I = 0; I < O.MemberCount(); ++I) {
-    int Col = -1;
-    for (int K = 0; K < T.Columns.size() && Col < 0; ++K)
-      if (T.Columns[K].Name.compare(O.MemberName(I), Qt::CaseInsensitive) == 0) Col = K;
+    const int Col = AIndex.value(O.MemberName(I).toLower(), -1);
     if (Col < 0) Fail(QStringLiteral("value for unknown column \"%1\"").arg(O.MemberName(I)));
-    if (!O.MemberValue(I).IsNull()) Values[Col] = ValueFromJson(T.Columns[Col], O.MemberValue(I));
+    if (O.MemberValue(I).IsNull()) continue;
+    QVariant V = ValueFromJson(T.Columns[Col], O.MemberValue(I));
+    if (Col >= Values.size()) ORBGrowRow(Values, Col, T.Columns.size());
+    Values[Col] = std::move(V);
   }
   return Values;
+}
+
+// Every plain member of a storage object must be a property the platform writes, with its
+// value kind: the same names the binary reader accepts, so that one file reads the same in
+// either storage and an unknown name is reported instead of passing unnoticed. Members
+// holding objects or lists are the object's children; row versions hold values by column.
+void CheckProperties(const TJ &O, int ADepth) {
+  if (ADepth > 32) Fail(QStringLiteral("objects nested too deep"));
+  for (int I = 0; I < O.MemberCount(); ++I) {
+    const QString &Name = O.MemberName(I);
+    const TJ &V = O.MemberValue(I);
+    if (V.IsArray()) {
+      for (const TJ &E : V.Items())
+        if (E.IsObject()) CheckProperties(E, ADepth + 1);
+        else Fail(QStringLiteral("\"%1\" holds something other than objects").arg(Name));
+      continue;
+    }
+    if (V.IsObject()) {
+      const bool Values = Name.compare(QLatin1String("Original"), Qt::CaseInsensitive) == 0 ||
+                          Name.compare(QLatin1String("Current"), Qt::CaseInsensitive) == 0 ||
+                          Name.compare(QLatin1String("Proposed"), Qt::CaseInsensitive) == 0;
+      if (!Values) CheckProperties(V, ADepth + 1);
+      continue;
+    }
+    if (Name == QLatin1String("class")) {
+      if (!V.IsString()) Fail(QStringLiteral("\"class\" is not a string"));
+      continue;
+    }
+    bool Ok = true;
+    switch (ORBPropertyKind(Name)) {
+    case TORBPropKind::Unknown: Fail(QStringLiteral("unknown property \"%1\"").arg(Name));
+    case TORBPropKind::Bool: Ok = V.IsBool(); break;
+    case TORBPropKind::Int:
+    case TORBPropKind::Int64:
+      Ok = V.IsNumber();
+      if (Ok) V.AsInt(&Ok);
+      break;
+    case TORBPropKind::Float: Ok = V.IsNumber(); break;
+    case TORBPropKind::Str:
+    case TORBPropKind::Enum: Ok = V.IsString(); break;
+    }
+    if (!Ok) Fail(QStringLiteral("property \"%1\" of the wrong kind").arg(Name));
+  }
 }
 
 TORBColumn ReadColumn(const TJ &O) {
@@ -206,7 +259,7 @@ TORBColumn ReadColumn(const TJ &O) {
   return C;
 }
 
-bool ReadRow(const TORBTableData &T, const TJ &O, TORBRow &R) {
+bool ReadRow(const TORBTableData &T, const TColumnIndex &AIndex, const TJ &O, TORBRow &R) {
   if (!O.IsObject()) Fail(QStringLiteral("row is not an object"));
   bool Ok = true;
   if (const TJ *Id = O.Find(QStringLiteral("RowID"), true)) R.RowID = Id->AsInt(&Ok);
@@ -217,8 +270,8 @@ bool ReadRow(const TORBTableData &T, const TJ &O, TORBRow &R) {
   const TJ *Orig = O.Find(QStringLiteral("Original"), true);
   const TJ *Cur = O.Find(QStringLiteral("Current"), true);
   if (!Orig && !Cur) Fail(QStringLiteral("row without values"));
-  const QList<QVariant> OV = Orig ? ReadVersion(T, *Orig) : QList<QVariant>();
-  const QList<QVariant> CV = Cur ? ReadVersion(T, *Cur) : QList<QVariant>();
+  const QList<QVariant> OV = Orig ? ReadVersion(T, AIndex, *Orig) : QList<QVariant>();
+  const QList<QVariant> CV = Cur ? ReadVersion(T, AIndex, *Cur) : QList<QVariant>();
   switch (R.RowState) {
   case TORBRowState::Modified: R.Original = Orig ? OV : CV; R.Current = Cur ? CV : OV; break;
   case TORBRowState::Deleted: R.Original = Orig ? OV : CV; break;
@@ -276,18 +329,28 @@ TORBTableData TORBJsonStorage::Load(const QByteArray &AData) {
   bool Ok = false;
   const qint64 Version = Member(Fdbs, "Version", TJ::Number).AsInt(&Ok);
   if (!Ok || Version < 11) Fail(QStringLiteral("unsupported version"));
-  const TJ &Tables = Member(Member(Fdbs, "Manager", TJ::Object), "TableList", TJ::Array);
+  const TJ &Manager = Member(Fdbs, "Manager", TJ::Object);
+  CheckProperties(Manager, 0);
+  const TJ &Tables = Member(Manager, "TableList", TJ::Array);
   if (Tables.Count() == 0) Fail(QStringLiteral("no table"));
   const TJ &Table = Tables.At(0);
   TORBTableData T;
   if (const TJ *N = Table.IsObject() ? Table.Find(QStringLiteral("Name"), true) : nullptr)
     T.Name = N->Text();
-  for (const TJ &C : Member(Table, "ColumnList", TJ::Array).Items()) T.Columns.append(ReadColumn(C));
+  TColumnIndex Index;
+  for (const TJ &C : Member(Table, "ColumnList", TJ::Array).Items()) {
+    ORBCheckTableSize(T.Columns.size() + 1, 0);
+    T.Columns.append(ReadColumn(C));
+    const QString Folded = T.Columns.last().Name.toLower();
+    if (!Index.contains(Folded))  // the first of two equal names takes the values
+      Index.insert(Folded, int(T.Columns.size() - 1));
+  }
   if (const TJ *Rows = Table.Find(QStringLiteral("RowList"), true)) {
     if (!Rows->IsArray()) Fail(QStringLiteral("RowList is not an array"));
+    ORBCheckTableSize(T.Columns.size(), Rows->Count());
     for (const TJ &O : Rows->Items()) {
       TORBRow R;
-      if (ReadRow(T, O, R)) T.Rows.append(R);
+      if (ReadRow(T, Index, O, R)) T.Rows.append(std::move(R));
     }
   }
   return T;

@@ -4,6 +4,7 @@
 #include "ORBJsonStorage.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
 #include <QDateTime>
 #include <QTime>
@@ -161,6 +162,71 @@ QVariant ORBNormalizeValue(TORBDataType T, const QVariant &V) {
   if (!Ok)
     Fail(QStringLiteral("Cannot convert \"%1\" to %2").arg(V.toString(), ORBDataTypeName(T)));
   return R;
+}
+
+namespace {
+struct TPropKinds {
+  QHash<QString, TORBPropKind> Exact, Folded;  // Folded: lower case, names unique that way
+};
+
+const TPropKinds &PropKinds() {
+  // Per object kind, as the platform writes them; one kind per name across objects.
+  static const TPropKinds CKinds = [] {
+    TPropKinds K;
+    auto Add = [&K](TORBPropKind AKind, std::initializer_list<const char *> ANames) {
+      for (const char *N : ANames)
+        K.Exact.insert(QString::fromLatin1(N), AKind);
+    };
+    // Manager
+    Add(TORBPropKind::Bool, {"UpdatesRegistry"});
+    // Table (and the TabID of a change)
+    Add(TORBPropKind::Str, {"Name", "SourceName"});
+    Add(TORBPropKind::Int, {"SourceID", "TabID", "MinimumCapacity"});
+    Add(TORBPropKind::Bool, {"EnforceConstraints", "CheckNotNull", "CheckReadOnly"});
+    // Column
+    Add(TORBPropKind::Enum, {"DataType", "SourceDataType"});
+    Add(TORBPropKind::Int, {"Precision", "Scale", "Size", "AutoIncrementSeed",
+                            "AutoIncrementStep", "SourcePrecision", "SourceScale", "SourceSize"});
+    Add(TORBPropKind::Bool,
+        {"Searchable", "AllowNull", "FixedLen", "BlobData", "ReadOnly", "AutoInc", "ROWID",
+         "Default", "RowVersion", "Internal", "Calculated", "Volatile", "Unnamed", "Virtual",
+         "Base", "Expr", "AutoIncrement", "OAllowNull", "OUnique", "OReadOnly", "OInUpdate",
+         "OInWhere", "OInKey", "OAfterInsChanged", "OAfterUpdChanged"});
+    Add(TORBPropKind::Str, {"Caption", "Expression", "OriginTabName", "OriginColName",
+                            "SourceDataTypeName", "SourceDirectory", "SourceGenerator"});
+    // Constraint list (older files)
+    Add(TORBPropKind::Bool, {"Enforce"});
+    // Row and change
+    Add(TORBPropKind::Int, {"RowID"});
+    Add(TORBPropKind::Enum, {"RowState", "RowPriorState"});
+    // The column flag ROWID and the row's RowID differ only in case: such names are known
+    // only as written.
+    QHash<QString, int> Seen;
+    for (auto It = K.Exact.cbegin(); It != K.Exact.cend(); ++It)
+      ++Seen[It.key().toLower()];
+    for (auto It = K.Exact.cbegin(); It != K.Exact.cend(); ++It)
+      if (Seen.value(It.key().toLower()) == 1)
+        K.Folded.insert(It.key().toLower(), It.value());
+    return K;
+  }();
+  return CKinds;
+}
+} // namespace
+
+TORBPropKind ORBPropertyKind(const QString &AName) {
+  const TPropKinds &K = PropKinds();
+  const auto It = K.Exact.constFind(AName);
+  if (It != K.Exact.constEnd())
+    return *It;
+  return K.Folded.value(AName.toLower(), TORBPropKind::Unknown);
+}
+
+void ORBCheckTableSize(qsizetype AColumns, qsizetype ARows) {
+  if (AColumns > CORBMaxColumns)
+    Fail(QStringLiteral("table of more than %1 columns").arg(CORBMaxColumns));
+  if (qint64(ARows) * qMax<qint64>(AColumns, 1) > CORBMaxCells)
+    Fail(QStringLiteral("table of more than %1 cells (%2 columns, %3 rows or more)")
+             .arg(CORBMaxCells).arg(AColumns).arg(ARows));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -61,6 +61,26 @@ TORBDataType ORBDataTypeFromName(const QString &AName);  // Unknown when not a t
 // Converts a value to the column type's canonical QVariant; raises EORBError when impossible.
 QVariant ORBNormalizeValue(TORBDataType AType, const QVariant &AValue);
 
+// Value kinds of the properties the platform writes in both storages (docs/table-formats.md
+// lists them with their sources). Names compare ignoring case, as the platform's reader does.
+enum class TORBPropKind { Unknown, Bool, Int, Int64, Float, Str, Enum };
+TORBPropKind ORBPropertyKind(const QString &AName);  // Unknown for a name the platform never writes
+
+// Bounds of a table read from outside (query replies, the machine file): far above anything
+// the cloud sends or a user keeps, low enough that a small hostile input cannot make the
+// client allocate gigabytes. A row costs value slots only up to its last non-null value.
+constexpr int CORBMaxColumns = 1024;
+constexpr qint64 CORBMaxCells = qint64(1) << 20;  // rows x columns
+// Raises EORBError when a table of AColumns columns cannot take ARows rows.
+void ORBCheckTableSize(qsizetype AColumns, qsizetype ARows);
+// For the readers: makes room for a value in column ACol of a row being read, growing its
+// slots geometrically (a few allocations per row) but never past twice what is present.
+inline void ORBGrowRow(QList<QVariant> &ARow, qsizetype ACol, qsizetype AColumns) {
+  if (ACol >= ARow.capacity())
+    ARow.reserve(qMin(AColumns, qMax(ACol + 1, 2 * ARow.size() + 4)));
+  ARow.resize(ACol + 1);
+}
+
 class TORBMemTable {
 public:
   TORBMemTable();

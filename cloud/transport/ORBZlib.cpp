@@ -34,7 +34,7 @@ QByteArray TORBZlib::Decompress(const QByteArray &AData, qint64 AMaxSize) {
     const qsizetype Got = qsizetype(sizeof(Buf) - S.avail_out);
     if (R.size() + Got > AMaxSize) {
       inflateEnd(&S);
-      throw EORBError(QStringLiteral("zlib: stream expands past the size limit"));
+      throw EORBError(QStringLiteral("zlib: stream expands past the limit of %1 bytes").arg(AMaxSize));
     }
     R.append(Buf, Got);
     if (Rc == Z_OK && Got == 0 && S.avail_in == 0) {  // input ended before the stream did

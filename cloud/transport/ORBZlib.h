@@ -6,6 +6,8 @@ class TORBZlib {
 public:
   static QByteArray Compress(const QByteArray &AData);
   // Raises EORBError for a damaged stream, or when the output would pass AMaxSize bytes
-  // (a small hostile stream must not make us allocate without bound).
-  static QByteArray Decompress(const QByteArray &AData, qint64 AMaxSize = 512LL * 1024 * 1024);
+  // (a small hostile stream must not make us allocate without bound); the output never
+  // holds more than AMaxSize bytes, whatever the stream claims.
+  static QByteArray Decompress(const QByteArray &AData, qint64 AMaxSize = CMaxDefault);
+  static constexpr qint64 CMaxDefault = 64LL * 1024 * 1024;
 };

@@ -4,6 +4,7 @@
 #include "ORBBinStorage.h"
 #include "ORBBinValues.h"
 #include "ORBMemTable.h"
+#include "ORBTabelaHostil.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -17,6 +18,15 @@ QByteArray Fixture(const char *AName) {
   if (!F.open(QIODevice::ReadOnly))
     qFatal("missing fixture %s", AName);
   return F.readAll();
+}
+
+TORBMemTable *Load(const QString &AFixture) {
+  auto *T = new TORBMemTable;
+  if (AFixture.endsWith(QLatin1String(".json")))
+    T->LoadFromJson(Fixture(qPrintable(AFixture)));
+  else
+    T->LoadFromBinary(Fixture(qPrintable(AFixture)));
+  return T;
 }
 
 QByteArray Sample() {
@@ -243,6 +253,245 @@ private slots:
     QVERIFY_THROWS_EXCEPTION(EORBError, TORBBinStorage::Save(D));
     D.Columns.removeLast();
     QCOMPARE(TORBBinStorage::Load(TORBBinStorage::Save(D)).Columns.size(), 254);
+  }
+
+  // The shape the platform writes (tests/fixtures/tables/make_fixtures.py, platform_*): its
+  // manager, table and column properties around the values, in both storages.
+  void PlatformShapeReads_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("binary") << QStringLiteral("platform_shape.adbs");
+    QTest::newRow("json") << QStringLiteral("platform_shape.json");
+  }
+  void PlatformShapeReads() {
+    QFETCH(QString, fixture);
+    std::unique_ptr<TORBMemTable> T(Load(fixture));
+    QCOMPARE(T->Name, QStringLiteral("QueryTanks"));
+    QCOMPARE(T->FieldCount(), 3);
+    QCOMPARE(T->Field(0).Name, QStringLiteral("ID_TANK"));
+    QCOMPARE(T->Field(0).DataType, TORBDataType::Int32);
+    QCOMPARE(T->Field(1).DataType, TORBDataType::FmtBCD);
+    QCOMPARE(T->Field(1).Precision, 18);
+    QCOMPARE(T->Field(1).Scale, 2);
+    QCOMPARE(T->Field(2).DataType, TORBDataType::AnsiString);
+    QCOMPARE(T->Field(2).Size, 50);
+    QCOMPARE(T->RecordCount(), 3);
+    QVERIFY(T->First());
+    QCOMPARE(T->Value(0).toInt(), 1);
+    QCOMPARE(T->Value(1).toDouble(), 5000.0);
+    QCOMPARE(T->Value(2).toString(), QStringLiteral("DIESEL S10"));
+    QVERIFY(T->Next());
+    QCOMPARE(T->Value(1).toDouble(), -1250.75);
+    QCOMPARE(T->Value(2).toString(), QStringLiteral("ETANOL"));
+    QVERIFY(T->Next());
+    QCOMPARE(T->Value(0).toInt(), 3);
+    QVERIFY(T->IsNull(1));
+    QVERIFY(T->IsNull(2));
+  }
+
+  // A name the platform never writes is still refused, and the error names it.
+  void UnknownNameIsNamed_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    const QByteArray Reg = TORBBinValues::Utf16(QStringLiteral("UpdatesRegistry"));
+    const QByteArray Bogus = TORBBinValues::Utf16(QStringLiteral("UpdatesRegistrX"));
+    QTest::newRow("binary manager") << QStringLiteral("platform_shape.adbs") << Reg << Bogus;
+    QTest::newRow("binary column")
+        << QStringLiteral("platform_shape.adbs")
+        << TORBBinValues::Utf16(QStringLiteral("SourceGenerator"))
+        << TORBBinValues::Utf16(QStringLiteral("SourceGeneratoX"));
+    QTest::newRow("json manager") << QStringLiteral("platform_shape.json")
+                                  << QByteArray("\"UpdatesRegistry\"") << QByteArray("\"UpdatesRegistrX\"");
+    QTest::newRow("json column") << QStringLiteral("platform_shape.json")
+                                 << QByteArray("\"OInKey\"") << QByteArray("\"OInKeX\"");
+  }
+  void UnknownNameIsNamed() {
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QByteArray Data = Fixture(qPrintable(fixture));
+    QVERIFY(Data.contains(from));
+    Data.replace(from, to);
+    TORBMemTable T;
+    try {
+      if (fixture.endsWith(QLatin1String(".json")))
+        T.LoadFromJson(Data);
+      else
+        T.LoadFromBinary(Data);
+      QFAIL("accepted");
+    } catch (const EORBError &E) {
+      const QString Name = to.startsWith('"') ? QString::fromLatin1(to.mid(1, to.size() - 2))
+                                                : TORBBinValues::FromUtf16(to);
+      QVERIFY2(E.Message().contains(QStringLiteral("unknown property \"%1\"").arg(Name)),
+               qPrintable(E.Message()));
+    }
+  }
+
+  // A known name with a value of another kind is refused in the JSON storage (the binary one
+  // has no kinds of its own to disagree with).
+  void JsonWrongKind_data() {
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::newRow("bool as text") << QByteArray("\"EnforceConstraints\":false")
+                                  << QByteArray("\"EnforceConstraints\":\"no\"");
+    QTest::newRow("int as bool") << QByteArray("\"MinimumCapacity\":50")
+                                 << QByteArray("\"MinimumCapacity\":true");
+    QTest::newRow("int with fraction") << QByteArray("\"SourceID\":1,\"TabID\"")
+                                       << QByteArray("\"SourceID\":1.5,\"TabID\"");
+    QTest::newRow("text as number") << QByteArray("\"OriginTabName\":\"TB_TANK\"")
+                                    << QByteArray("\"OriginTabName\":7");
+  }
+  void JsonWrongKind() {
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QByteArray Data = Fixture("platform_shape.json");
+    QVERIFY(Data.contains(from));
+    Data.replace(from, to);
+    TORBMemTable T;
+    QVERIFY_THROWS_EXCEPTION(EORBError, T.LoadFromJson(Data));
+  }
+
+  // Our writer writes what the platform writes, in its order, in both storages.
+  void WriterWritesThePlatformShape() {
+    TORBMemTable T;
+    T.Name = QStringLiteral("Q");
+    T.AddField(QStringLiteral("NOME"), TORBDataType::AnsiString, 40);
+    T.Open();
+    T.Append();
+    T.SetValue(0, QStringLiteral("a"));
+    T.Post();
+    const QByteArray Json = T.SaveToJson();
+    QVERIFY2(Json.startsWith(
+                 "{\"FDBS\":{\"Version\":15,\"Manager\":{\"UpdatesRegistry\":true,\"TableList\":"
+                 "[{\"class\":\"Table\",\"Name\":\"Q\",\"SourceName\":\"Q\",\"SourceID\":1,\"TabID\":0,"
+                 "\"EnforceConstraints\":false,\"MinimumCapacity\":50,\"ColumnList\":[{\"class\":\"Column\","
+                 "\"Name\":\"NOME\",\"SourceName\":\"NOME\",\"SourceID\":1,\"DataType\":\"AnsiString\","
+                 "\"Size\":40,"),
+             Json.constData());
+    QVERIFY(Json.contains("\"OriginColName\":\"NOME\",\"SourceSize\":40}]"));
+    QVERIFY(Json.endsWith("\"RelationList\":[],\"UpdatesJournal\":{\"Changes\":[{\"TabID\":0,\"RowID\":0}]}}}}"));
+    // Binary: the manager's first property is UpdatesRegistry = true, then the table list.
+    const QByteArray Bin = T.SaveToBinary();
+    const quint32 DictAt = qFromLittleEndian<quint32>(Bin.constData() + 8);
+    QStringList Names;
+    TORBBinIn D(Bin, DictAt, Bin.size());
+    while (!D.AtEnd()) {
+      while ((Names.size() & 0xFF) >= 0xFE) Names.append(QString());
+      Names.append(TORBBinValues::FromUtf16(D.Bytes(D.U16())));
+    }
+    TORBBinIn B(Bin, 12, DictAt);
+    QCOMPARE(B.U8(), quint8(0xFF));
+    QCOMPARE(Names.value(B.U8()), QStringLiteral("Manager"));
+    QCOMPARE(Names.value(B.U16()), QStringLiteral("UpdatesRegistry"));
+    QCOMPARE(B.U8(), quint8(1));
+    QCOMPARE(B.U8(), quint8(0xFF));
+    QCOMPARE(Names.value(B.U8()), QStringLiteral("TableList"));
+    QCOMPARE(B.U8(), quint8(0xFF));
+    QCOMPARE(Names.value(B.U8()), QStringLiteral("Table"));
+    const char *const TableProps[] = {"Name", "SourceName", "SourceID", "TabID",
+                                      "EnforceConstraints", "MinimumCapacity"};
+    for (const char *P : TableProps) {
+      QCOMPARE(Names.value(B.U16()), QString::fromLatin1(P));
+      const QString N = QString::fromLatin1(P);
+      if (N.endsWith(QLatin1String("Name"))) B.Bytes(B.U32());
+      else if (N == QLatin1String("EnforceConstraints")) QCOMPARE(B.U8(), quint8(0));
+      else B.U32();
+    }
+    QVERIFY(Names.contains(QStringLiteral("SourceSize")));
+  }
+
+  // Memory follows the bytes present: no value slots before values are read; columns and
+  // rows x columns bounded. Each case would have made the reader allocate gigabytes.
+  void HostileEmptyRows_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("2000 x 200000") << 2000 << 200000 << QStringLiteral("more than 1024 columns");
+    QTest::newRow("1000 x 200000") << 1000 << 200000 << QStringLiteral("cells");
+    QTest::newRow("250 x 2000000") << 250 << 2000000 << QStringLiteral("cells");
+  }
+  void HostileEmptyRows() {
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(QString, why);
+    const QByteArray Data = ORBTabelaSemValores(columns, rows);
+    const long Antes = ORBPicoMemoriaMB();
+    TORBMemTable T;
+    try {
+      T.LoadFromBinary(Data);
+      QFAIL("accepted");
+    } catch (const EORBError &E) {
+      QVERIFY2(E.Message().contains(why), qPrintable(E.Message()));
+    }
+    // Reading (and refusing) costs a few times the input, not rows x columns slots.
+    const long Depois = ORBPicoMemoriaMB();
+    QVERIFY2(Depois - Antes < 64 + 8 * Data.size() / (1024 * 1024),
+             qPrintable(QStringLiteral("peak grew from %1 to %2 MB for %3 bytes")
+                            .arg(Antes).arg(Depois).arg(Data.size())));
+  }
+
+  // A wide table at the bound reads, and its rows without values hold no slots at all.
+  void WideTableOfNullsCostsNoSlots() {
+    const QByteArray Data = ORBTabelaSemValores(1024, 1024);
+    const long Antes = ORBPicoMemoriaMB();
+    TORBMemTable T;
+    T.LoadFromBinary(Data);
+    QVERIFY(ORBPicoMemoriaMB() - Antes < 64);
+    QCOMPARE(T.FieldCount(), 1024);
+    QCOMPARE(T.RecordCount(), 1024);
+    for (const TORBRow &R : T.Data().Rows)
+      QVERIFY(R.Current.isEmpty());
+    QVERIFY(T.IsNull(1023));
+    T.Edit();  // a short row still takes a value in its last column
+    T.SetValue(1023, 5);
+    T.Post();
+    QCOMPARE(T.Value(1023).toInt(), 5);
+    // One more row than the bound allows is refused, in either storage.
+    QVERIFY_THROWS_EXCEPTION(EORBError, T.LoadFromBinary(ORBTabelaSemValores(1024, 1025)));
+  }
+
+  // The JSON storage keeps the same bounds and the same sparse rows.
+  void JsonBounds() {
+    QByteArray Cols, Rows;
+    for (int C = 0; C < 1025; ++C)
+      Cols += (C ? "," : "") + QStringLiteral("{\"class\":\"Column\",\"Name\":\"C%1\",\"DataType\":\"Int32\"}").arg(C).toLatin1();
+    for (int R = 0; R < 2000; ++R)
+      Rows += (R ? "," : "") + QByteArray("{\"RowID\":0,\"Original\":{}}");
+    auto Doc = [&](const QByteArray &AColumns) {
+      return "{\"FDBS\":{\"Version\":15,\"Manager\":{\"TableList\":[{\"class\":\"Table\",\"Name\":\"T\","
+             "\"ColumnList\":[" + AColumns + "],\"RowList\":[" + Rows + "]}]}}}";
+    };
+    TORBMemTable T;
+    try {
+      T.LoadFromJson(Doc(Cols));
+      QFAIL("accepted");
+    } catch (const EORBError &E) {
+      QVERIFY2(E.Message().contains(QStringLiteral("more than 1024 columns")), qPrintable(E.Message()));
+    }
+    const QByteArray Fewer = Cols.left(Cols.lastIndexOf(",{"));  // 1024 columns x 2000 rows
+    try {
+      T.LoadFromJson(Doc(Fewer));
+      QFAIL("accepted");
+    } catch (const EORBError &E) {
+      QVERIFY2(E.Message().contains(QStringLiteral("cells")), qPrintable(E.Message()));
+    }
+    Rows = Rows.left(25 * 1000 + 999);  // 1000 rows: at the bound
+    T.LoadFromJson(Doc(Fewer));
+    QCOMPARE(T.RecordCount(), 1000);
+    QVERIFY(T.Data().Rows.last().Current.isEmpty());
+  }
+
+  // Our writer never writes a table its reader would refuse.
+  void WriterKeepsTheBounds() {
+    TORBTableData D;
+    TORBColumn C;
+    C.Name = QStringLiteral("A");
+    C.DataType = TORBDataType::Boolean;
+    D.Columns.append(C);
+    D.Rows.resize(CORBMaxCells + 1);
+    QVERIFY_THROWS_EXCEPTION(EORBError, TORBBinStorage::Save(D));
+    D.Rows.resize(CORBMaxCells);
+    QCOMPARE(TORBBinStorage::Load(TORBBinStorage::Save(D)).Rows.size(), CORBMaxCells);
   }
 };
 

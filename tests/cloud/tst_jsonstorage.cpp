@@ -88,11 +88,12 @@ void CompareTables(const TORBMemTable &A, const TORBMemTable &B) {
     const TORBRow &X = A.Data().Rows[R];
     const TORBRow &Y = B.Data().Rows[R];
     QCOMPARE(Y.RowState, X.RowState);
-    QCOMPARE(Y.Current.size(), X.Current.size());
-    for (int I = 0; I < X.Current.size(); ++I)
-      QVERIFY2(Y.Current[I] == X.Current[I],
+    // A row read holds values only up to its last non-null one; missing values are nulls.
+    QVERIFY(Y.Current.size() <= A.FieldCount());
+    for (int I = 0; I < A.FieldCount(); ++I)
+      QVERIFY2(Y.Current.value(I) == X.Current.value(I),
                qPrintable(QStringLiteral("row %1 column %2: %3 vs %4")
-                              .arg(R).arg(I).arg(Y.Current[I].toString(), X.Current[I].toString())));
+                              .arg(R).arg(I).arg(Y.Current.value(I).toString(), X.Current.value(I).toString())));
   }
 }
 } // namespace

@@ -2,7 +2,9 @@
 #include "ORBBase64.h"
 #include "ORBFunctions.h"
 #include "ORBJSon.h"
+#include "ORBJsonText.h"
 #include "ORBMemTable.h"
+#include "ORBTabelaHostil.h"
 #include "ORBZlib.h"
 
 #include <QDateTime>
@@ -24,6 +26,13 @@ void FillSample(TORBMemTable &T) {
       T.SetValue(2, QByteArray(100 * I + 1, char(I)));
     T.Post();
   }
+}
+
+// A data-set list text whose one table is AInner, compressed.
+QString ListaCom(const QByteArray &AInner) {
+  TORBJsonValue List = TORBJsonValue::MakeObject();
+  List.Add(QStringLiteral("qry"), TORBJsonValue::MakeString(TORBBase64::Encode(TORBZlib::Compress(AInner))));
+  return TORBBase64::Encode(List.ToJson());
 }
 
 QDateTime PinnedClock() { return QDateTime(QDate(2023, 9, 28), QTime(12, 0)); }
@@ -172,6 +181,52 @@ private slots:
     }
     QCOMPARE(T.RecordCount(), 3);  // untouched
     QCOMPARE(T.FieldCount(), 3);
+  }
+
+  // Replies of under 2 KB that would ask for gigabytes of value slots (2 000 columns by
+  // 200 000 rows, 1 000 by 200 000, none with a value). Refused by the table bounds, with the
+  // target untouched and memory small.
+  void ConvertRefusesTinyHugeReply_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("2000 x 200000") << 2000 << 200000 << QStringLiteral("columns");
+    QTest::newRow("1000 x 200000") << 1000 << 200000 << QStringLiteral("cells");
+  }
+  void ConvertRefusesTinyHugeReply() {
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(QString, why);
+    const QByteArray Inner = ORBTabelaSemValores(columns, rows, false);
+    const QString Reply = ListaCom(Inner);
+    QVERIFY2(TORBZlib::Compress(Inner).size() < 2048, qPrintable(QString::number(TORBZlib::Compress(Inner).size())));
+    TORBMemTable T;
+    FillSample(T);
+    const long Antes = ORBPicoMemoriaMB();
+    try {
+      TORBFDTransport::ConvertFromString(T, Reply);
+      QFAIL("accepted");
+    } catch (const EORBError &E) {
+      QVERIFY2(E.Message().contains(why), qPrintable(E.Message()));
+    }
+    QVERIFY2(ORBPicoMemoriaMB() - Antes < 64, qPrintable(QString::number(ORBPicoMemoriaMB() - Antes)));
+    QCOMPARE(T.RecordCount(), 3);
+    QCOMPARE(T.FieldCount(), 3);
+  }
+
+  // An entry that inflates past the limit is refused as soon as it passes it.
+  void ConvertRefusesInflatingEntry() {
+    const QByteArray Zeros(TORBFDTransport::CMaxTabela + 1, '\0');
+    const QString Reply = ListaCom(Zeros);
+    QVERIFY(Reply.size() < 200 * 1024);
+    TORBMemTable T;
+    try {
+      TORBFDTransport::ConvertFromString(T, Reply);
+      QFAIL("accepted");
+    } catch (const EORBError &E) {
+      QVERIFY2(E.Message().contains(QStringLiteral("limit of %1 bytes").arg(TORBFDTransport::CMaxTabela)),
+               qPrintable(E.Message()));
+    }
   }
 
   void ConvertSkipsNonStringMembers() {

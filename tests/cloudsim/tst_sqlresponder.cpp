@@ -1,7 +1,11 @@
 // The SQL responder end to end: statements through the real broker to a private MariaDB
 // server, replies read back with the client's table transport.
+#include "ORBBase64.h"
+#include "ORBBinValues.h"
 #include "ORBFunctions.h"
+#include "ORBJsonText.h"
 #include "ORBMemTable.h"
+#include "ORBZlib.h"
 #include "ORBTestBroker.h"
 #include "ORBTestCloudSim.h"
 #include "ORBTestMariaDB.h"
@@ -234,6 +238,33 @@ private slots:
           QCOMPARE(Got, Cells[C]);
       }
     }
+  }
+
+  // The reply's table carries the platform's properties, so a reader that knows only what
+  // our writer once wrote fails here as it would against the cloud: the manager opens with
+  // UpdatesRegistry, the table with its source and capacity properties.
+  void repliesHaveThePlatformShape() {
+    const QByteArray Reply = Ask(ScheduleQuery("TC9MYVUY").toUtf8());
+    const TORBJsonValue List = TORBJsonValue::Parse(TORBBase64::Decode(QString::fromUtf8(Reply)));
+    QVERIFY(List.IsObject() && List.MemberCount() == 1);
+    const QByteArray Bin = TORBZlib::Decompress(TORBBase64::Decode(List.MemberValue(0).Text()));
+    QVERIFY(Bin.startsWith("ADBS"));
+    const quint32 DictAt = qFromLittleEndian<quint32>(Bin.constData() + 8);
+    QStringList Names;
+    TORBBinIn D(Bin, DictAt, Bin.size());
+    while (!D.AtEnd()) {
+      while ((Names.size() & 0xFF) >= 0xFE)
+        Names.append(QString());
+      Names.append(TORBBinValues::FromUtf16(D.Bytes(D.U16())));
+    }
+    TORBBinIn B(Bin, 12, DictAt);
+    QCOMPARE(B.U8(), quint8(0xFF));
+    QCOMPARE(Names.value(B.U8()), QStringLiteral("Manager"));
+    QCOMPARE(Names.value(B.U16()), QStringLiteral("UpdatesRegistry"));
+    QCOMPARE(B.U8(), quint8(1));
+    for (const char *N : {"SourceName", "SourceID", "TabID", "EnforceConstraints", "MinimumCapacity",
+                          "OriginColName", "UpdatesJournal"})
+      QVERIFY2(Names.contains(QString::fromLatin1(N)), N);
   }
 
   void historyValues() {

@@ -141,6 +141,38 @@ private slots:
     QCOMPARE(t.RecordCount(), 3);
   }
 
+  // A machine file written by the original program (the platform's shape: UpdatesRegistry,
+  // source and origin properties) loads with all its machines, photos and layouts, and is
+  // not set aside as unreadable.
+  void platformMachineFileLoadsWhole() {
+    const QString arq = NovoArquivo();
+    QDir().mkpath(QFileInfo(arq).absolutePath());
+    QFile fixture(QStringLiteral(ORB_SOURCE_DIR "/tests/fixtures/tables/platform_machines.adbs"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const QByteArray bytes = fixture.readAll();
+    QVERIFY(Escrever(arq, bytes));
+    auto dm = Abrir(arq);
+    QVERIFY(!dm->Fprimeiravez);
+    QCOMPARE(int(dm->Maquinas().size()), 5);
+    const char *serials[] = {"M1000001", "S2000002", "T3000003", "TC9MYVUY", "S5000005"};
+    for (int i = 0; i < 5; ++i)
+      QCOMPARE(dm->Maquinas()[i]->Serial(), QString::fromLatin1(serials[i]));
+    TMaquina *m = dm->FindMachineBySerial("M1000001");
+    QCOMPARE(m->Nome(), QStringLiteral("Torno CNC 1"));
+    QCOMPARE(m->InfoVersao(), QStringLiteral("3"));
+    QCOMPARE(m->Estrutura(), QString::fromUtf8("Peça;PPH;PPH;5;"));
+    QCOMPARE(m->Foto().size(), QSize(3, 2));
+    QCOMPARE(m->Foto().pixelColor(1, 1), QColor(200, 30, 30));
+    TMaquina *t = dm->FindMachineBySerial("T3000003");
+    QCOMPARE(t->ModeloNome(), QStringLiteral("VF-2"));
+    QCOMPARE(t->ModeloID(), QStringLiteral("M77"));
+    QCOMPARE(t->Foto().pixelColor(0, 0), QColor(30, 200, 30));
+    QCOMPARE(dm->FindMachineBySerial("S2000002")->Nome(), QString::fromUtf8("Fresadora ção"));
+    QCOMPARE(dm->FindMachineBySerial("S5000005")->Nome(), QString::fromUtf8("Retífica €"));
+    QVERIFY(Guardados(arq).isEmpty());  // read whole: nothing kept aside
+    QCOMPARE(Ler(arq), bytes);         // and untouched until the next save
+  }
+
   void deletingEverythingThenRestart() {
     const QString arq = NovoArquivo();
     {
