@@ -232,10 +232,10 @@ TInundacao Inundar(TFormMaquinaCustom &ATela, TCliente &APub, const QString &ADi
   std::atomic<bool> fim{false};
   // mosquitto_sub counts what the broker delivers to a plain subscriber; it ends by itself
   // (-W) a little after the flood.
-  const QByteArray comando = QStringLiteral("mosquitto_sub -W %5 -p %1 -u %2 -P %3 -t %4 2>/dev/null")
-                                 .arg(TORBTestBroker::Instance().Port())
-                                 .arg(QString::fromUtf8(ORBDeploy::CloudUser),
-                                      QString::fromUtf8(ORBDeploy::CloudPassword), ADispositivo)
+  // (Its login comes from the test broker's options file: a password on its command line would
+  // be shown to every local user.)
+  const QByteArray comando = QStringLiteral("XDG_CONFIG_HOME='%1' mosquitto_sub -W %3 -t %2 2>/dev/null")
+                                 .arg(TORBTestBroker::Instance().ClientConfigHome(), ADispositivo)
                                  .arg(ASegundos + 6)
                                  .toUtf8();
   FILE *sub = popen(comando.constData(), "r");

@@ -62,6 +62,8 @@ private:
   void ModeloHandler(TMaquina *m, const QString &, const QString &P);
   bool ModeloAceito(const QString &AOrigem, const QString &AModelo);
   void FotoDoCabecalho(TMaquina *m, const QString &AValor);
+  bool LayoutAceito(const TMaquina *m, const QString &P);
+  void ChaveDescartada(const TMaquina *m);
 
   IORBDashboardScreen *Dashboard() const {
     return DM.FScreenHost ? DM.FScreenHost->CurrentDashboard() : nullptr;
@@ -80,6 +82,11 @@ private:
   }
 
   TDataModulePrincipal &DM;
+  QString FTopico;
+  // The layout of this message, read once: a model's layout reaches every machine of it.
+  int FLayoutLido = 0; // 0 not read yet, 1 builds, -1 does not
+  int FLayoutVazios = 0;
+  bool FLayoutContado = false; // its empty items were logged
 };
 
 void TDataModulePrincipal::MQTTClientPublishReceived(QObject *, int, const QByteArray &APayload,
@@ -95,6 +102,7 @@ void TDataModulePrincipal::MQTTClientPublishReceived(QObject *, int, const QByte
 }
 
 void TORBDispatch::Rotear(const QString &ATopic, const QString &P) {
+  FTopico = ATopic;
   if (ATopic == LayoutPadrao) {
     if (P.trimmed().isEmpty() || P == DM.FLayoutPadraoValor)
       return; // the retained text delivered again at every connection changes nothing
@@ -251,9 +259,33 @@ void TORBDispatch::ValorHandler(TMaquina *m, const QString &AKey, const QString 
     d->SetValue(AKey, v);
 }
 
+// Empty items are left out by every reader of the layout, so a layout with a doubled or
+// trailing "|" is kept and built; one with an item that cannot be built would only replace a
+// good layout and is not used. Both are told in the log, an accepted one only when it
+// changes a machine's layout (the retained text comes again at every connection).
+bool TORBDispatch::LayoutAceito(const TMaquina *m, const QString &P) {
+  if (FLayoutLido == 0) {
+    QString causa;
+    FLayoutLido = LayoutValido(P, &causa, &FLayoutVazios) ? 1 : -1;
+    if (FLayoutLido < 0) {
+      if (causa.size() > 200) // the cause quotes the item, which may be long
+        causa = causa.left(200) + QStringLiteral("...");
+      DM.LogInsert(QStringLiteral("Layout on %1 not used: %2").arg(FTopico, causa));
+    }
+  }
+  if (FLayoutLido > 0 && FLayoutVazios > 0 && !FLayoutContado && m->Estrutura() != P) {
+    FLayoutContado = true;
+    DM.LogInsert(QStringLiteral("Layout on %1: %2 empty %3 skipped")
+                     .arg(FTopico)
+                     .arg(FLayoutVazios)
+                     .arg(FLayoutVazios == 1 ? QStringLiteral("item") : QStringLiteral("items")));
+  }
+  return FLayoutLido > 0;
+}
+
 void TORBDispatch::LayoutHandler(TMaquina *m, const QString &, const QString &P) {
-  if (!LayoutValido(P))
-    return; // a layout that cannot be built would only replace a good one
+  if (!LayoutAceito(m, P))
+    return;
   m->SetEstrutura(P);
   DM.SalvarSilencioso();
   if (auto *d = DashboardMostra(m))
@@ -302,7 +334,11 @@ void TORBDispatch::DadosHandler(TMaquina *m, const QString &, const QString &P) 
   if (key.startsWith(QLatin1Char('_')))
     key.remove(0, 1);
   const QString value = f.size() > 1 ? f[1].trimmed() : QString();
-  m->Dados().insert(key, value);
+  if (!m->DadoGravar(key, value)) {
+    // A shown dashboard's keys are all held, so the dropped key has no widget either.
+    ChaveDescartada(m);
+    return;
+  }
   if (auto *d = DashboardMostra(m))
     d->SetValue(key, value);
   if (key == QLatin1String("FOTO"))
@@ -337,6 +373,21 @@ bool TORBDispatch::ModeloAceito(const QString &AOrigem, const QString &AModelo) 
     return true;
   DM.LogInsert(QStringLiteral("%1: model id %2 skipped (%3)").arg(AOrigem, Citar(AModelo), motivo));
   return false;
+}
+
+// A flood of new keys must not fill the 100-line log: the first drop is told at once, later
+// ones at most once per interval, with how many were dropped since.
+void TORBDispatch::ChaveDescartada(const TMaquina *m) {
+  ++DM.FChavesDescartadas;
+  if (DM.FChavesAvisoRelogio.isValid() && DM.FChavesAvisoRelogio.elapsed() < DM.IntervaloAvisoChavesMs)
+    return;
+  DM.FChavesAvisoRelogio.start();
+  DM.LogInsert(QStringLiteral("%1 new DADOS %2 dropped; machine %3 holds %4 keys, the most kept")
+                   .arg(DM.FChavesDescartadas)
+                   .arg(DM.FChavesDescartadas == 1 ? QStringLiteral("key") : QStringLiteral("keys"))
+                   .arg(m->Serial())
+                   .arg(TMaquina::MaxDados));
+  DM.FChavesDescartadas = 0;
 }
 
 void TORBDispatch::ModeloHandler(TMaquina *m, const QString &, const QString &P) {

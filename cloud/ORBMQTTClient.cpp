@@ -100,12 +100,15 @@ QString ConnectionStatusText(int AStatus) {
 // nothing but this mailbox is shared between the threads. Sessions hold it too: a session
 // thread that outlives the client still writes into a live object.
 struct TORBMQTTClient::TMailbox {
+  static constexpr int KMessage = -1;
+  static constexpr int KDropped = -2;
   struct TEvent {
     int Generation = 0;
-    int Status = -1; // a status change, or -1 for a message
-    QString Text;    // the cause of a status; the topic of a message
+    int Status = KMessage; // a status change, KMessage, or KDropped for a message too large
+    QString Text;          // the cause of a status; the topic of a message
     int Mid = 0;
     QByteArray Payload;
+    qint64 Size = 0; // of a dropped message
   };
   // What a queued message holds in memory, roughly.
   static qsizetype Cost(const TEvent &AEvent) {
@@ -153,7 +156,7 @@ struct TORBMQTTClient::TMailbox {
           ++it;
           continue;
         }
-        if (it->Status < 0) {
+        if (it->Status == KMessage) {
           --Messages;
           Bytes -= Cost(*it);
         }
@@ -181,6 +184,7 @@ struct TORBMQTTClient::TSession {
   int KeepAlive = 20;
   qsizetype MaxMessages = 0;
   qsizetype MaxBytes = 0;
+  qsizetype MaxMessageBytes = 0;
   std::atomic<bool> Stop{false};
   std::atomic<bool> Connected{false}; // the GUI thread may publish
   std::atomic<bool> InConnect{true};
@@ -205,7 +209,13 @@ struct TORBMQTTClient::TSession {
 
   // On the loop thread, for each message.
   void Receive(const mosquitto_message *AMsg) {
-    TMailbox::TEvent e{Generation, -1, QString::fromUtf8(AMsg->topic), AMsg->mid,
+    if (AMsg->payloadlen > MaxMessageBytes) {
+      // Not copied: only the library's buffer held it, and it is freed on return.
+      Mailbox->Post({Generation, TMailbox::KDropped, QString::fromUtf8(AMsg->topic), AMsg->mid, {},
+                     AMsg->payloadlen});
+      return;
+    }
+    TMailbox::TEvent e{Generation, TMailbox::KMessage, QString::fromUtf8(AMsg->topic), AMsg->mid,
                        QByteArray(static_cast<const char *>(AMsg->payload), AMsg->payloadlen)};
     const qsizetype cost = TMailbox::Cost(e);
     TMailbox &m = *Mailbox;
@@ -270,6 +280,7 @@ void TORBMQTTClient::Connect(bool ACleanSession) {
   s->KeepAlive = KeepAliveSettings.KeepAliveInterval;
   s->MaxMessages = qMax<qsizetype>(1, MaxInboundMessages);
   s->MaxBytes = qMax<qsizetype>(1, MaxInboundBytes);
+  s->MaxMessageBytes = qMax<qsizetype>(0, MaxInboundMessageBytes);
   s->Mailbox = FMailbox;
   s->Mosq = mosquitto_new(ClientID.toUtf8().constData(), ACleanSession, s.get());
   if (!s->Mosq) {
@@ -426,7 +437,7 @@ void TORBMQTTClient::Deliver() {
       auto &events = FMailbox->Events;
       for (int i = 0; i < 256 && !events.empty(); ++i) {
         TMailbox::TEvent &e = events.front();
-        if (e.Status < 0) {
+        if (e.Status == TMailbox::KMessage) {
           --FMailbox->Messages;
           FMailbox->Bytes -= TMailbox::Cost(e);
         }
@@ -445,6 +456,8 @@ void TORBMQTTClient::Deliver() {
       try {
         if (e.Status >= 0)
           SetStatus(e.Generation, TORBConnectionStatus(e.Status), e.Text);
+        else if (e.Status == TMailbox::KDropped)
+          emit OnInboundDropped(this, e.Text, e.Size);
         else
           emit OnPublishReceived(this, e.Mid, e.Payload, e.Text);
       } catch (...) {

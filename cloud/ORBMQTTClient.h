@@ -64,6 +64,11 @@ public:
   // reading, so TCP pushes back to the broker, which applies its own queue limits.
   qsizetype MaxInboundMessages = 20000;
   qsizetype MaxInboundBytes = 8 * 1024 * 1024;
+  // A received message whose payload is larger than this is dropped on the network thread,
+  // never queued, and told through OnInboundDropped (MQTT allows 256 MB in one message). The
+  // largest legitimate message is a photo on a FOTO topic in Base64 with line breaks, about
+  // 1.37 times the picture file: this admits a 46 MB picture, many times any camera's photo.
+  qsizetype MaxInboundMessageBytes = 64 * 1024 * 1024;
 
   // Puts a profile's TLS settings on the client: with TLS its port and CA. A profile without
   // TLS leaves port and SSL as they are, unless an earlier profile put TLS on: then it goes
@@ -94,6 +99,9 @@ signals:
   void OnPublishReceived(QObject *ASender, int APacketID, const QByteArray &APayload, const QString &ATopic);
   // Why an attempt failed or a session ended, right after the status it led to.
   void OnConnectionError(QObject *ASender, const QString &AMessage);
+  // A message larger than MaxInboundMessageBytes was received and dropped, in its place
+  // among the others.
+  void OnInboundDropped(QObject *ASender, const QString &ATopic, qint64 ASize);
 
 private:
   struct TSession;

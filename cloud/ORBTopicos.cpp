@@ -100,10 +100,10 @@ QStringList Dividir(const QString &APayload, QChar ASeparador) {
   return APayload.split(ASeparador, Qt::KeepEmptyParts);
 }
 
-bool LayoutValido(const QString &ALayout) {
+bool LayoutValido(const QString &ALayout, QString *ACausa, int *AVazios) {
   RControle item; // one record for the whole text: short items carry fields over
-  for (const QString &texto : ORBLayout::Itens(ALayout))
-    if (!item.Ler(texto))
+  for (const QString &texto : ORBLayout::Itens(ALayout, AVazios))
+    if (!item.Ler(texto, ACausa))
       return false;
   return true;
 }

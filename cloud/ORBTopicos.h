@@ -62,8 +62,10 @@ QString Citar(QStringView ATexto, qsizetype AMaximo = 40);
 QStringList Dividir(const QString &APayload, QChar ASeparador);
 
 // Whether a dashboard layout text builds: every item parses with RControle, the parser the
-// dashboard builds with. The empty text (no layout) is valid.
-bool LayoutValido(const QString &ALayout);
+// dashboard builds with. Empty items are left out, as the dashboard leaves them out (their
+// number in AVazios); the empty text (no layout) is valid. ACausa: why the first bad item
+// does not build.
+bool LayoutValido(const QString &ALayout, QString *ACausa = nullptr, int *AVazios = nullptr);
 
 // "." decimal mark and "," thousands separator whatever the user's locale; raises EORBError
 // for a text that is not a finite number.

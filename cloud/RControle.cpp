@@ -6,10 +6,13 @@
 
 namespace ORBLayout {
 
-QStringList Itens(const QString &ALayout) {
-  if (ALayout.isEmpty())
-    return {};
-  return ALayout.split(QLatin1Char('|'), Qt::KeepEmptyParts);
+QStringList Itens(const QString &ALayout, int *AVazios) {
+  QStringList itens = ALayout.isEmpty() ? QStringList() : ALayout.split(QLatin1Char('|'), Qt::KeepEmptyParts);
+  const qsizetype antes = itens.size();
+  itens.removeIf([](const QString &AItem) { return AItem.trimmed().isEmpty(); });
+  if (AVazios)
+    *AVazios = int(antes - itens.size());
+  return itens;
 }
 
 bool LerInteiro(const QString &ATexto, qint32 &AValor) {

@@ -53,8 +53,10 @@ struct RControle {
 };
 
 namespace ORBLayout {
-// The items of a layout text; the empty text has none, a trailing "|" gives an empty item.
-QStringList Itens(const QString &ALayout);
+// The items of a layout text that carry something. An empty item (a trailing or doubled "|",
+// an easy slip in the cloud's editor) or one of blanks only has no field to build from: it
+// is left out, and counted in AVazios when given. The empty text has no items.
+QStringList Itens(const QString &ALayout, int *AVazios = nullptr);
 // A whole decimal number that fits 32 bits: optional sign, ASCII digits, nothing else.
 bool LerInteiro(const QString &ATexto, qint32 &AValor);
 } // namespace ORBLayout

@@ -49,6 +49,13 @@ TDataModulePrincipal::TDataModulePrincipal(QObject *AParent, const QString &AMac
   // The cause of a failed attempt or a lost session goes into the log below its status.
   connect(MQTTClient, &TORBMQTTClient::OnConnectionError, this,
           [this](QObject *, const QString &AMsg) { LogInsert(AMsg); });
+  connect(MQTTClient, &TORBMQTTClient::OnInboundDropped, this,
+          [this](QObject *, const QString &ATopic, qint64 ASize) {
+            LogInsert(QStringLiteral("Message on %1 dropped: %2 bytes, more than %3")
+                          .arg(ATopic.left(200))
+                          .arg(ASize)
+                          .arg(MQTTClient->MaxInboundMessageBytes));
+          });
 
   FMaquinasArquivo = AMachineFile.isEmpty() ? ArquivoMaquinasPadrao() : AMachineFile;
   MaquinaListaCarregar();

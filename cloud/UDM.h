@@ -10,6 +10,7 @@
 #include "UClasseMaquina.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
@@ -132,6 +133,8 @@ public:
   void S3Download(const QString &AGuid, TORBS3Storage::TDownloadProc ADone);
   TORBS3Storage *S3;                               // the photo bucket
   int TempoRespostaMs = 20000;                     // how long an insert waits for the cloud's answer
+  // New DADOS keys dropped past a machine's bound are told in the log at most once this often.
+  int IntervaloAvisoChavesMs = 60000;
   void ManutencaoRecebida(const QString &ASerial); // signals, and redraws the dashboard showing it
 
   // Identities and request identifiers. Fdevice_id is this installation's identity towards
@@ -242,6 +245,8 @@ private:
   int FFalhasSalvar = 0;        // saves failed in a row (the retry waits longer each time)
   IORBScreenHost *FScreenHost = nullptr;
   TRelogio FRelogio;
+  qint64 FChavesDescartadas = 0;    // new DADOS keys dropped and not yet told
+  QElapsedTimer FChavesAvisoRelogio; // since the last line about them
 };
 
 // The single global instance (set by the constructor, cleared by the destructor).

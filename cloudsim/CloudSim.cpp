@@ -72,7 +72,11 @@ TCloudSim::~TCloudSim() = default;
 bool TCloudSim::Start(QString &AError) {
   if (!FOptions.TokenLog.isEmpty()) {
     FTokenLog.setFileName(FOptions.TokenLog);
-    if (!FTokenLog.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    // Token lines carry the installations' device ids and push tokens: for the owner only,
+    // also a file an older run left readable to others.
+    const QFile::Permissions Owner = QFile::ReadOwner | QFile::WriteOwner;
+    if (!FTokenLog.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, Owner) ||
+        !FTokenLog.setPermissions(Owner)) {
       AError = QStringLiteral("cannot open %1: %2").arg(FOptions.TokenLog, FTokenLog.errorString());
       return false;
     }

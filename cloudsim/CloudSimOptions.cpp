@@ -3,6 +3,28 @@
 #include "ORBDeploy.h"
 
 #include <QCommandLineParser>
+#include <QFile>
+
+namespace {
+// "@FILE" stands for the first line of FILE: a secret on the command line is shown to every
+// local user (ps, /proc/<pid>/cmdline), a file of mode 0600 is not.
+bool ValueOrFile(const QString &AName, const QString &AValue, QString &AOut, QString &AError) {
+  if (!AValue.startsWith(QLatin1Char('@'))) {
+    AOut = AValue;
+    return true;
+  }
+  QFile F(AValue.mid(1));
+  if (!F.open(QIODevice::ReadOnly)) {
+    AError = QStringLiteral("--%1: cannot read %2: %3").arg(AName, F.fileName(), F.errorString());
+    return false;
+  }
+  QByteArray Line = F.readLine(64 * 1024);
+  while (Line.endsWith('\n') || Line.endsWith('\r'))
+    Line.chop(1);
+  AOut = QString::fromUtf8(Line);
+  return true;
+}
+} // namespace
 
 bool ParseCloudSimOptions(const QStringList &AArgs, TCloudSimOptions &AOptions, QString &AError) {
   QCommandLineParser P;
@@ -12,7 +34,7 @@ bool ParseCloudSimOptions(const QStringList &AArgs, TCloudSimOptions &AOptions, 
   const QCommandLineOption Host("host", "Broker host.", "host", QStringLiteral("127.0.0.1"));
   const QCommandLineOption Port("port", "Broker port.", "port", QString::number(ORBDeploy::BrokerPort));
   const QCommandLineOption User("user", "Broker user.", "user", QString::fromUtf8(ORBDeploy::CloudUser));
-  const QCommandLineOption Password("password", "Broker password.", "password",
+  const QCommandLineOption Password("password", "Broker password, or @FILE to read it from FILE.", "password",
                                     QString::fromUtf8(ORBDeploy::CloudPassword));
   const QCommandLineOption Machines("machines", "Number of simulated machines.", "n", "20");
   const QCommandLineOption Rate("rate", "Device-stream messages per second (whole fleet).", "r", "20");
@@ -24,7 +46,8 @@ bool ParseCloudSimOptions(const QStringList &AArgs, TCloudSimOptions &AOptions, 
   const QCommandLineOption Serial("serial", "A machine that must exist (repeatable).", "serial");
   const QCommandLineOption Alarm("alarm", "A machine that exists and starts in alarm (repeatable).",
                                  "serial");
-  const QCommandLineOption MariaDB("mariadb", "SQL responder database: host:port:user:password:db.", "spec");
+  const QCommandLineOption MariaDB(
+      "mariadb", "SQL responder database: host:port:user:password:db, or @FILE to read it from FILE.", "spec");
   const QCommandLineOption TagHistory("tag-history",
                                       "End every history answer line with \"|<serial>\" (for tests).");
   const QCommandLineOption Edge(
@@ -57,7 +80,8 @@ bool ParseCloudSimOptions(const QStringList &AArgs, TCloudSimOptions &AOptions, 
   AOptions.Host = P.value(Host);
   AOptions.Port = Int(Port, 1, 65535);
   AOptions.User = P.value(User);
-  AOptions.Password = P.value(Password);
+  if (!ValueOrFile(QStringLiteral("password"), P.value(Password), AOptions.Password, AError))
+    Ok = false;
   AOptions.Machines = Int(Machines, 0, 1000000);
   AOptions.Seed = quint32(Int(Seed, 0, 2147483647));
   bool RateOk = false;
@@ -91,7 +115,8 @@ bool ParseCloudSimOptions(const QStringList &AArgs, TCloudSimOptions &AOptions, 
   }
   AOptions.VersionText = P.value(Version);
   AOptions.TokenLog = P.value(TokenLog);
-  AOptions.MariaDB = P.value(MariaDB);
+  if (!ValueOrFile(QStringLiteral("mariadb"), P.value(MariaDB), AOptions.MariaDB, AError))
+    Ok = false;
   AOptions.TagHistory = P.isSet(TagHistory);
   AOptions.PrintCredentials = P.isSet(Credentials);
   AOptions.EdgeLayouts = P.isSet(Edge);

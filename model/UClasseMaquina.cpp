@@ -219,6 +219,18 @@ void TMaquina::AlarmesHistoricoAdicionar(const QStringList &ATextos) {
   LimitarAlarmes();
 }
 
+bool TMaquina::DadoGravar(const QString &AKey, const QString &AValue) {
+  auto it = FDados.find(AKey);
+  if (it != FDados.end()) {
+    *it = AValue;
+    return true;
+  }
+  if (FDados.size() >= MaxDados)
+    return false;
+  FDados.insert(AKey, AValue);
+  return true;
+}
+
 void TMaquina::LimitarAlarmes() {
   if (FAlarmes.size() > MaxAlarmes)
     FAlarmes.remove(0, FAlarmes.size() - MaxAlarmes);

@@ -85,6 +85,11 @@ public:
   void AlarmesHistoricoAdicionar(const QStringList &ATextos);
   // The list keeps the newest texts only.
   static constexpr qsizetype MaxAlarmes = 500;
+  // Stores the latest value of a DADOS key. A layout names a few dozen keys; a gateway that
+  // sends ever new ones (a counter in the key, a flood) would grow the record without end,
+  // so a new key past MaxDados is dropped (false); known keys are always updated.
+  bool DadoGravar(const QString &AKey, const QString &AValue);
+  static constexpr qsizetype MaxDados = 1000;
 
   const QString &ModeloNome() const { return FModeloNome; }
   void SetModeloNome(const QString &A) { FModeloNome = A; }

@@ -12,6 +12,10 @@
 # Runs as any user: MariaDB is reached as the account made for the user who installed its
 # data folder (socket authentication), never as root.
 set -euo pipefail
+# Everything made here is for this user only: the password files, the token log (device ids
+# and push tokens), the logs and the data. No password is ever put on a command line, where
+# every local user sees it (ps): they go through such files.
+umask 077
 
 REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 CMD=${1:-status}
@@ -128,11 +132,18 @@ broker_up() {
   [ -x "$CLOUDSIM" ] || die "$CLOUDSIM not built (cmake --build build --target cloudsim)"
   local pw=$RUN/mosquitto.passwd
   rm -f "$pw"
-  (umask 077; : >"$pw")
-  # The three broker profiles of the client, taken from the build's deployment values.
+  # The three broker profiles of the client, taken from the build's deployment values,
+  # written in plain text (by the shell's printf: no process of their own) and hashed in place.
   "$CLOUDSIM" --print-credentials | while read -r user password; do
-    mosquitto_passwd -b "$pw" "$user" "$password"
-  done
+    printf '%s:%s\n' "$user" "$password"
+  done >"$pw"
+  mosquitto_passwd -U "$pw"
+  # Options files for mosquitto_sub and mosquitto_pub with the cloud profile (see
+  # docs/local-cloud.md: XDG_CONFIG_HOME=RUNDIR mosquitto_sub -t ...).
+  local user password
+  read -r user password < <("$CLOUDSIM" --print-credentials)
+  printf -- '-h 127.0.0.1\n-p %s\n-u %s\n-P %s\n' "$BROKER_PORT" "$user" "$password" >"$RUN/mosquitto_sub"
+  cp "$RUN/mosquitto_sub" "$RUN/mosquitto_pub"
   {
     echo "per_listener_settings false"
     echo "allow_anonymous false"
@@ -182,7 +193,8 @@ db_up() {
       || die "mariadb-install-db failed (see $RUN/mariadb-install.log)"
   fi
   rm -f "$SHORT/mariadb.sock" "$RUN/mariadb.pid"
-  nohup mariadbd --no-defaults --datadir="$r/mariadb" --port="$DB_PORT" --bind-address=127.0.0.1 \
+  # mariadbd sets its own file mode mask (0640 for files) unless told: its log stays private.
+  UMASK=0600 UMASK_DIR=0700 nohup mariadbd --no-defaults --datadir="$r/mariadb" --port="$DB_PORT" --bind-address=127.0.0.1 \
     --socket="$SHORT/mariadb.sock" --pid-file="$r/mariadb.pid" --log-error="$r/mariadb.log" \
     --skip-name-resolve --user="$ME" --character-set-server=utf8mb4 \
     --collation-server=utf8mb4_general_ci >/dev/null 2>&1 &
@@ -209,9 +221,11 @@ SQL
 
 cloudsim_up() {
   if our_pid "$RUN/cloudsim.pid" >/dev/null; then say "cloudsim already running"; return; fi
+  # The database's password reaches the simulator through a file of this user's.
+  printf '%s\n' "127.0.0.1:$DB_PORT:$DB_USER:$DB_PASSWORD:$DB_NAME" >"$RUN/cloudsim.db"
   # shellcheck disable=SC2086
   nohup "$CLOUDSIM" --host 127.0.0.1 --port "$BROKER_PORT" --token-log "$SHORT/run/tokens.log" \
-    --mariadb "127.0.0.1:$DB_PORT:$DB_USER:$DB_PASSWORD:$DB_NAME" ${ORB_CLOUDSIM_ARGS:-} \
+    --mariadb "@$SHORT/run/cloudsim.db" ${ORB_CLOUDSIM_ARGS:-} \
     >"$RUN/cloudsim.log" 2>&1 &
   echo $! >"$RUN/cloudsim.pid"
   wait_for 60 grep -qs '^cloudsim ready' "$RUN/cloudsim.log" \
@@ -244,6 +258,12 @@ case "$CMD" in
     started=0
     trap '[ "$started" = 1 ] || { echo "cloud: start failed; stopping what was started" >&2; "$0" down "$RUN" >/dev/null; }' EXIT
     make_short
+    # A run folder from before this script made its files private: close what it holds.
+    for f in tokens.log cloudsim.log cloudsim.db mosquitto.log mosquitto.conf mosquitto.passwd \
+      mosquitto_sub mosquitto_pub mariadb.log mariadb-install.log s3rver.log tls.log; do
+      [ ! -f "$RUN/$f" ] || chmod go-rwx "$RUN/$f"
+    done
+    for d in mariadb s3 tls; do [ ! -d "$RUN/$d" ] || chmod go-rwx "$RUN/$d"; done
     broker_up
     db_up
     s3_up

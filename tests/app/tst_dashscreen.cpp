@@ -346,7 +346,7 @@ private slots:
     QTest::addColumn<QStringList>("grupos");
     const QStringList padrao{"V:Peça", "GP:Estados do turno-C1", "GB:Estados por turno-D1",
                              "GL:Horas por dia-HORIMETRO"};
-    QTest::newRow("trailing |") << "PEDGE01" << true << padrao;
+    QTest::newRow("trailing |: the empty item left out") << "PEDGE01" << false << QStringList{"V:Dados"};
     QTest::newRow("kinds 0 and 13") << "PEDGE02" << false << QStringList{"V:Dados"};
     QTest::newRow("A, B, A") << "PEDGE03" << false << QStringList{"V:A", "V:B"};
     QTest::newRow("short items after a gauge")

@@ -344,6 +344,104 @@ private slots:
     QCOMPARE(Host.Dash.Calls.size(), 1);
   }
 
+  // A layout with empty items is kept (building leaves them out) and the log tells how many
+  // once; one with an item that cannot be built is not used, and the log tells why.
+  void layoutKeptOrRefused_data() {
+    QTest::addColumn<QByteArray>("layout");
+    QTest::addColumn<bool>("guardado");
+    QTest::addColumn<QString>("linha");
+    const QString em = "Layout on /IoT/P1/LAYOUT";
+    QTest::newRow("good") << QByteArray("G;K;T;5;") << true << QString();
+    QTest::newRow("trailing |") << QByteArray("G;K;T;5;|") << true << em + ": 1 empty item skipped";
+    QTest::newRow("doubled, leading and trailing |")
+        << QByteArray("|G;K;T;5;||H;L;U;5|") << true << em + ": 3 empty items skipped";
+    QTest::newRow("only |") << QByteArray("||") << true << em + ": 3 empty items skipped";
+    QTest::newRow("bad item") << QByteArray("G;K;T;5;|x") << false
+                              << em + " not used: item 'x' has fewer than 4 fields";
+    QTest::newRow("bad item after an empty one")
+        << QByteArray("G;K;T;5;||G;K;T;z") << false << em + " not used: 'z' is not a valid integer value";
+    QTest::newRow("long bad item: the log line is cut")
+        << "G;K;T;" + QByteArray(5000, 'x') << false
+        << em + " not used: '" + QString(5000, 'x') + "' is not a valid integer value";
+  }
+  void layoutKeptOrRefused() {
+    QFETCH(QByteArray, layout);
+    QFETCH(bool, guardado);
+    QFETCH(QString, linha);
+    Host.Atual = TFakeScreenHost::Dashboard;
+    Host.Dash.Serial = "P1";
+    TMaquina *m = Add("P1");
+    const auto linhasLayout = [&] {
+      QStringList r;
+      for (const QString &l : DM->Log())
+        if (l.contains("Layout on"))
+          r << l.mid(l.indexOf(" : ") + 3);
+      return r;
+    };
+    for (int vez = 0; vez < 2; ++vez) // the retained text comes again at the next connection
+      Send("/IoT/P1/LAYOUT", layout);
+    QCOMPARE(m->Estrutura(), guardado ? QString::fromUtf8(layout) : QString());
+    QCOMPARE(Host.Dash.Calls.size(), guardado ? 2 : 0);
+    const QStringList log = linhasLayout();
+    if (linha.isEmpty())
+      QCOMPARE(log, QStringList());
+    else if (guardado) // told once: the second delivery changed nothing
+      QCOMPARE(log, QStringList{linha});
+    else {
+      QCOMPARE(log.size(), 2); // not kept, so told at every delivery
+      QCOMPARE(log[0], log[1]);
+      QVERIFY(log[0].size() <= 300);
+      QVERIFY2(log[0] == linha || (log[0].endsWith("...") && linha.startsWith(log[0].chopped(3))),
+               qPrintable(log[0]));
+    }
+  }
+
+  // A gateway sending ever new DADOS keys: past the bound new keys are dropped (the keys held
+  // still take values, also on the dashboard), and the log tells it at most once per interval
+  // with the count since the last line.
+  void newValueKeysBoundedAndToldRarely() {
+    TMaquina *m = DM->FindMachineBySerial("S1");
+    Host.Atual = TFakeScreenHost::Dashboard;
+    Host.Dash.Serial = "S1";
+    DM->IntervaloAvisoChavesMs = 300;
+    const auto avisos = [&] {
+      QStringList r;
+      for (const QString &l : DM->Log())
+        if (l.contains("DADOS"))
+          r << l.mid(l.indexOf(" : ") + 3);
+      return r;
+    };
+    for (qsizetype i = 0; i < TMaquina::MaxDados; ++i)
+      Send("/IoT/S1/DADOS", QStringLiteral("_K%1|%1").arg(i).toUtf8());
+    QCOMPARE(m->Dados().size(), TMaquina::MaxDados);
+    QCOMPARE(avisos(), QStringList());
+    Host.Dash.Calls.clear();
+    for (int i = 0; i < 500; ++i)
+      Send("/IoT/S1/DADOS", QStringLiteral("NEW%1|x").arg(i).toUtf8());
+    Send("/IoT/S1/DADOS", "_K3|33");
+    QCOMPARE(m->Dados().size(), TMaquina::MaxDados);
+    QVERIFY(!m->Dados().contains("NEW0"));
+    QCOMPARE(m->Dados().value("K3"), QStringLiteral("33"));
+    QCOMPARE(Host.Dash.Calls, QStringList{"SetValue:K3=33"});
+    QCOMPARE(avisos(), QStringList{"1 new DADOS key dropped; machine S1 holds 1000 keys, the most kept"});
+    QTest::qWait(350);
+    Send("/IoT/S1/DADOS", "NEWER|x");
+    QCOMPARE(avisos().size(), 2);
+    QCOMPARE(avisos().first(), "500 new DADOS keys dropped; machine S1 holds 1000 keys, the most kept");
+  }
+
+  // A model's layout reaches every machine of the model, and is told once.
+  void modelLayoutWithEmptyItemsToldOnce() {
+    DM->FindMachineBySerial("T77")->SetModeloID("M9");
+    Add("T78")->SetModeloID("M9");
+    const qsizetype antes = DM->Log().size();
+    Send("/MODELO/M9/LAYOUT", "G;K;T;5;||");
+    QCOMPARE(DM->FindMachineBySerial("T77")->Estrutura(), QStringLiteral("G;K;T;5;||"));
+    QCOMPARE(DM->FindMachineBySerial("T78")->Estrutura(), QStringLiteral("G;K;T;5;||"));
+    QCOMPARE(DM->Log().size(), antes + 1);
+    QVERIFY(DM->Log().first().endsWith(" : Layout on /MODELO/M9/LAYOUT: 2 empty items skipped"));
+  }
+
   void info() {
     TMaquina *m = DM->FindMachineBySerial("S1");
     Host.Atual = TFakeScreenHost::Dashboard;

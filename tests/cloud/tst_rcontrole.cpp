@@ -19,6 +19,7 @@ private slots:
   void Falhas();
   void Inteiros_data();
   void Inteiros();
+  void Itens_data();
   void Itens();
   void LayoutValido_data();
   void LayoutValido();
@@ -218,17 +219,32 @@ void TstRControle::Inteiros() {
     QTEST(int(v), "valor");
 }
 
+void TstRControle::Itens_data() {
+  QTest::addColumn<QString>("layout");
+  QTest::addColumn<QStringList>("itens");
+  QTest::addColumn<int>("vazios");
+  QTest::newRow("empty text") << "" << QStringList{} << 0;
+  QTest::newRow("trailing |") << "a|b|" << QStringList{"a", "b"} << 1;
+  QTest::newRow("only |") << "|" << QStringList{} << 2;
+  QTest::newRow("doubled and leading |") << "|a||b" << QStringList{"a", "b"} << 2;
+  QTest::newRow("blank items") << "a| |\t|b|\r\n" << QStringList{"a", "b"} << 3;
+  QTest::newRow("fields are not trimmed") << " a ;b| c" << QStringList{" a ;b", " c"} << 0;
+}
+
 void TstRControle::Itens() {
-  QCOMPARE(ORBLayout::Itens(QString()), QStringList());
-  QCOMPARE(ORBLayout::Itens(QStringLiteral("a|b|")), (QStringList{"a", "b", ""}));
-  QCOMPARE(ORBLayout::Itens(QStringLiteral("|")), (QStringList{"", ""}));
+  QFETCH(QString, layout);
+  int vazios = -1;
+  QTEST(ORBLayout::Itens(layout, &vazios), "itens");
+  QTEST(vazios, "vazios");
 }
 
 void TstRControle::LayoutValido_data() {
   QTest::addColumn<QString>("layout");
   QTest::addColumn<bool>("valido");
-  QTest::newRow("trailing |") << "A;K;T;5|" << false;
-  QTest::newRow("doubled |") << "A;K;T;5||B;L;T;5" << false;
+  QTest::newRow("trailing |") << "A;K;T;5|" << true;
+  QTest::newRow("doubled |") << "A;K;T;5||B;L;T;5" << true;
+  QTest::newRow("only |") << "||" << true;
+  QTest::newRow("bad item among empty ones") << "|A;K;T;5||x|" << false;
   QTest::newRow("kind with blanks") << "A;K;T; 5 " << false;
   QTest::newRow("kinds 0 and 13 build nothing but build") << "A;K;T;0|B;L;T;13" << true;
   QTest::newRow("live window 86399") << "C;L;Carga;11;%;0;0;0;86399;0" << true;

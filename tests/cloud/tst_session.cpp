@@ -260,6 +260,70 @@ private slots:
     QCOMPARE(c.InboundQueued(), 0);
   }
 
+  // A message above the size bound is dropped on the network thread: while the GUI thread
+  // stalls it is not among the queued ones, it is never delivered, the session log tells its
+  // topic and size, and the messages around it (one of exactly the bound) arrive in order.
+  void oversizedMessageDropped() {
+    auto dm = NovoDM();
+    TORBMQTTClient &c = *dm->MQTTClient;
+    c.MaxInboundMessageBytes = 4096;
+    QList<QByteArray> recebidas;
+    connect(&c, &TORBMQTTClient::OnPublishReceived, this,
+            [&](QObject *, int, const QByteArray &APayload, const QString &ATopic) {
+              if (ATopic == QLatin1String("/big/x"))
+                recebidas << APayload;
+            });
+    dm->Conectar();
+    QVERIFY(Conectado(*dm));
+    QVERIFY(c.Subscribe(QStringLiteral("/big/x")));
+    TORBTestProbe pub;
+    QVERIFY(pub.Connect());
+    QVERIFY(pub.Publish(QStringLiteral("/big/x"), "sync"));
+    QVERIFY(ORBWaitUntil([&] { return !recebidas.isEmpty(); })); // the subscription is in place
+    recebidas.clear();
+    const QByteArray limite(4096, 'a'), acima(4097, 'b');
+    for (const QByteArray &p : {QByteArray("first"), acima, limite, QByteArray("last")})
+      QVERIFY(pub.Publish(QStringLiteral("/big/x"), p));
+    const qsizetype antes = dm->Log().size();
+    // The GUI thread stalls (no events processed): the large one never joins the queue.
+    QElapsedTimer espera;
+    espera.start();
+    while (c.InboundQueued() < 3 && espera.elapsed() < 5000)
+      QThread::msleep(5);
+    QThread::msleep(300);
+    QCOMPARE(c.InboundQueued(), 3);
+    QVERIFY(c.InboundQueuedBytes() < 2 * 4096);
+    QVERIFY(ORBWaitUntil([&] { return recebidas.size() == 3; }));
+    QCOMPARE(recebidas, (QList<QByteArray>{"first", limite, "last"}));
+    QCOMPARE(dm->Log().size(), antes + 1);
+    QCOMPARE(dm->Log().first().section(" : ", 1),
+             QStringLiteral("Message on /big/x dropped: 4097 bytes, more than 4096"));
+  }
+
+  // The default bound admits a photo: a 6 MB picture in Base64 on a FOTO topic arrives whole.
+  void photoSizedMessageDelivered() {
+    TORBMQTTClient c;
+    c.ClientID = QStringLiteral("photo_%1").arg(QRandomGenerator::global()->generate());
+    TORBTestBroker::Instance().Configure(c);
+    QByteArray recebida;
+    connect(&c, &TORBMQTTClient::OnPublishReceived, this,
+            [&](QObject *, int, const QByteArray &APayload, const QString &) { recebida = APayload; });
+    c.Connect(true);
+    QVERIFY(ORBWaitUntil([&] { return c.IsConnected(); }));
+    QVERIFY(c.Subscribe(QStringLiteral("/IoT/PBIG/FOTO")));
+    TORBTestProbe pub;
+    QVERIFY(pub.Connect());
+    QVERIFY(pub.Publish(QStringLiteral("/IoT/PBIG/FOTO"), "sync"));
+    QVERIFY(ORBWaitUntil([&] { return recebida == "sync"; }));
+    QByteArray foto(6 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < foto.size(); ++i)
+      foto[i] = char(QRandomGenerator::global()->bounded(256));
+    const QByteArray base64 = foto.toBase64();
+    QVERIFY(pub.Publish(QStringLiteral("/IoT/PBIG/FOTO"), base64));
+    QVERIFY(ORBWaitUntil([&] { return recebida.size() == base64.size(); }, 20000));
+    QCOMPARE(recebida, base64);
+  }
+
   void desconectarStopsRetrying() {
     auto dm = NovoDM();
     dm->TimerConexao->start();

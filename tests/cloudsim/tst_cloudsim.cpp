@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -90,6 +91,7 @@ class TTestCloudSim : public QObject {
   Q_OBJECT
   std::unique_ptr<TORBTestCloudSim> FSim;
   std::unique_ptr<TORBTestProbe> FProbe;
+  QTemporaryDir FArquivos;
 
   bool Restart(const QStringList &AArgs) {
     FSim.reset();
@@ -121,6 +123,17 @@ private slots:
     QTest::newRow("serial with a slash") << QStringList{"--serial", "M1/DADOS"} << 2;
     QTest::newRow("negative rate") << QStringList{"--rate", "-1"} << 2;
     QTest::newRow("database spec too short") << QStringList{"--mariadb", "127.0.0.1:3307"} << 1;
+    // "@FILE" keeps a password off the command line: the value is FILE's first line.
+    const QString Curta = FArquivos.filePath("curta.db");
+    QFile F(Curta);
+    QVERIFY(F.open(QIODevice::WriteOnly));
+    F.write("127.0.0.1:3307\n");
+    F.close();
+    QTest::newRow("database spec from a file, too short") << QStringList{"--mariadb", "@" + Curta} << 1;
+    QTest::newRow("database spec file missing")
+        << QStringList{"--mariadb", "@" + FArquivos.filePath("nenhum.db")} << 2;
+    QTest::newRow("password file missing") << QStringList{"--password", "@" + FArquivos.filePath("nenhum")}
+                                           << 2;
   }
 
   void commandLine() {

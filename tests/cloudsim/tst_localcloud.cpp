@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +42,43 @@ QString LerPid(const QString &AArquivo) {
   return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
 }
 
+// Every password of the local cloud and the fixtures.
+QList<QByteArray> Senhas() {
+  return {ORBDeploy::CloudPassword, ORBDeploy::LocalPassword, ORBDeploy::AltPassword, "orbiot-local-db",
+          TORBTestMariaDB::Password().toUtf8()};
+}
+
+// What of a text shows a password: "<what>: <password>" per password found.
+QStringList Vazamentos(const QString &AOnde, const QByteArray &ATexto) {
+  QStringList r;
+  for (const QByteArray &s : Senhas())
+    if (ATexto.contains(s))
+      r << AOnde + QStringLiteral(": ") + QString::fromUtf8(s);
+  return r;
+}
+
+// The command line of a process, as every local user reads it (ps).
+QStringList ArgvVaza(qint64 APid) {
+  QFile f(QStringLiteral("/proc/%1/cmdline").arg(APid));
+  if (!f.open(QIODevice::ReadOnly))
+    return {QStringLiteral("pid %1: no command line").arg(APid)};
+  return Vazamentos(QStringLiteral("pid %1").arg(APid), f.readAll());
+}
+
+// Files holding passwords, tokens or logs: for their owner only.
+QStringList NaoPrivados(const QStringList &AArquivos) {
+  QStringList r;
+  for (const QString &a : AArquivos) {
+    const QFileInfo i(a);
+    if (!i.exists())
+      r << a + QStringLiteral(": missing");
+    else if (i.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther |
+                                QFile::ExeGroup | QFile::ExeOther))
+      r << a + QStringLiteral(": mode %1").arg(int(i.permissions() & 0x0FFF), 0, 16);
+  }
+  return r;
+}
+
 // The fixture child: starts every fixture, says what it started, then ends as told.
 int FilhoFixtures(int argc, char **argv, bool AFalhar) {
   QCoreApplication app(argc, argv);
@@ -51,6 +89,21 @@ int FilhoFixtures(int argc, char **argv, bool AFalhar) {
     std::fprintf(stdout, "error %s\n", qPrintable(db.ErrorText() + sim.ErrorText()));
     return 2;
   }
+  // No password on a fixture's command line (a simulator on the database included), and the
+  // files holding them or the token lines are the user's only.
+  TORBTestCloudSim simDb({"--machines", "1", "--rate", "0", "--mariadb", db.Spec()});
+  if (!simDb.Start()) {
+    std::fprintf(stdout, "error %s\n", qPrintable(simDb.ErrorText()));
+    return 2;
+  }
+  QStringList vazamentos;
+  for (qint64 pid : {broker.Pid(), db.Pid(), sim.Pid(), simDb.Pid()})
+    vazamentos << ArgvVaza(pid);
+  vazamentos << NaoPrivados({sim.TokenLogPath(), simDb.TokenLogPath(), broker.Folder() + "/passwd",
+                             broker.Folder() + "/mosquitto_sub", db.SpecFile()});
+  simDb.Stop();
+  for (const QString &v : vazamentos)
+    std::fprintf(stdout, "leak %s\n", qPrintable(v));
   std::fprintf(stdout, "pids %lld %lld %lld\ndirs %s %s\n", broker.Pid(), db.Pid(), sim.Pid(),
                qPrintable(broker.Folder()), qPrintable(db.Folder()));
   std::fflush(stdout);
@@ -111,14 +164,17 @@ private slots:
                 {QStringLiteral("--fixture-child"), falhar ? QStringLiteral("die") : QStringLiteral("end")});
     QVERIFY(filho.waitForFinished(180000));
     const QStringList linhas = QString::fromLocal8Bit(filho.readAllStandardOutput()).split('\n');
-    QStringList pids, pastas;
+    QStringList pids, pastas, vazamentos;
     for (const QString &l : linhas) {
+      if (l.startsWith(QLatin1String("leak ")))
+        vazamentos << l.mid(5);
       if (l.startsWith(QLatin1String("pids ")))
         pids = l.mid(5).split(' ');
       if (l.startsWith(QLatin1String("dirs ")))
         pastas = l.mid(5).split(' ');
     }
     QVERIFY2(pids.size() == 3 && pastas.size() == 2, qPrintable(linhas.join('\n')));
+    QVERIFY2(vazamentos.isEmpty(), qPrintable(vazamentos.join('\n')));
     QCOMPARE(filho.exitStatus() == QProcess::CrashExit, falhar);
     for (const QString &pid : pids)
       QVERIFY2(ORBWaitUntil([&] { return !Vivo(pid.toLongLong()); }, 10000),
@@ -157,6 +213,24 @@ private slots:
       QVERIFY(Copiar(fonte + '/' + QLatin1String(f), repo + '/' + QLatin1String(f)));
     const QString sim = repo + QStringLiteral("/bin/cloudsim");
     QVERIFY(Copiar(QStringLiteral(ORB_CLOUDSIM_PATH), sim));
+    // Every server and tool the script starts goes through a shim that records its command
+    // line: a password passed there would show in ps even for a moment.
+    const QString shims = repo + QStringLiteral("/shim");
+    const QString chamadas = repo + QStringLiteral("/shim-calls.log");
+    QVERIFY(QDir().mkpath(shims));
+    for (const char *ferramenta :
+         {"mosquitto", "mosquitto_passwd", "mariadb", "mariadbd", "mariadb-install-db", "node", "openssl"}) {
+      const QString real = QStandardPaths::findExecutable(QLatin1String(ferramenta));
+      QVERIFY2(!real.isEmpty(), ferramenta);
+      QFile shim(shims + QLatin1Char('/') + QLatin1String(ferramenta));
+      QVERIFY(shim.open(QIODevice::WriteOnly));
+      shim.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$0 $*\" >>'%1'\nexec '%2' \"$@\"\n")
+                     .arg(chamadas, real)
+                     .toUtf8());
+      shim.close();
+      QVERIFY(shim.setPermissions(shim.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther |
+                                  QFile::ReadGroup | QFile::ReadOther));
+    }
     // The photo bucket as setup.sh installed it in the source tree.
     QVERIFY(
         QFile::link(fonte + QStringLiteral("/cloudsim/storage"), repo + QStringLiteral("/cloudsim/storage")));
@@ -172,7 +246,8 @@ private slots:
                           QStringLiteral("ORB_DB_PORT=%1").arg(portaDb),
                           QStringLiteral("ORB_S3_PORT=%1").arg(portaS3),
                           QStringLiteral("ORB_CLOUDSIM=") + sim,
-                          QStringLiteral("ORB_CLOUDSIM_ARGS=--machines 3 --rate 0")};
+                          QStringLiteral("ORB_CLOUDSIM_ARGS=--machines 3 --rate 0"),
+                          QStringLiteral("PATH=") + shims + QLatin1Char(':') + qEnvironmentVariable("PATH")};
     const QString script = repo + QStringLiteral("/scripts/cloud.sh");
     const QString run = repo + QStringLiteral("/run/cloud");
 
@@ -188,6 +263,24 @@ private slots:
       QStringList pids;
       for (const char *f : {"mosquitto.pid", "mariadb.pid", "s3rver.pid", "cloudsim.pid"})
         pids << LerPid(run + QLatin1Char('/') + QLatin1String(f));
+
+      // No password on any command line, now or while starting; what holds one is private.
+      QStringList vazamentos;
+      for (const QString &pid : pids)
+        vazamentos << ArgvVaza(pid.toLongLong());
+      QFile log(chamadas);
+      const QByteArray linhas = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+      if (!linhas.contains("mosquitto_passwd") || !linhas.contains("mariadbd"))
+        vazamentos << QStringLiteral("the shims saw no start:\n") + QString::fromUtf8(linhas);
+      vazamentos << Vazamentos(QStringLiteral("a tool's command line"), linhas);
+      QStringList privados;
+      for (const char *f : {"tokens.log", "mosquitto.passwd", "cloudsim.db", "mosquitto_sub", "mosquitto.conf",
+                            "cloudsim.log", "mosquitto.log", "mariadb.log"})
+        privados << run + QLatin1Char('/') + QLatin1String(f);
+      vazamentos << NaoPrivados(privados);
+      if (!vazamentos.isEmpty())
+        Script(usuario, base.path(), script, QStringLiteral("down"), env);
+      QVERIFY2(vazamentos.isEmpty(), qPrintable(vazamentos.join('\n')));
 
       // Through the TLS listener with the CA the script made: a statement reaches MariaDB
       // through the simulator's responder and its answer comes back.

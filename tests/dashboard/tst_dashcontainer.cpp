@@ -147,10 +147,23 @@ void TstDashContainer::Constroi_data() {
   QTest::newRow("groups in text order") << "Al;ALM;Alarmes;6|P;F;F;1|G;RPM;Rpm;10|D;C1;C1;5"
                                         << QStringList{"A:Al", "P:P[1]", "GG:Rpm-RPM", "V:D[v:C1]"}
                                         << QStringList{"ALM=A:Al", "C1=V:D", "F=P:P", "RPM=GG:Rpm-RPM"};
+  // Empty items (an easy slip in the cloud's editor) are left out; the rest builds.
+  QTest::newRow("trailing |") << "A;K;T;5|" << QStringList{"V:A[v:T]"} << QStringList{"K=V:A"};
+  QTest::newRow("doubled |") << "A;K;T;5||B;L;U;5" << QStringList{"V:A[v:T]", "V:B[v:U]"}
+                             << QStringList{"K=V:A", "L=V:B"};
+  QTest::newRow("leading |, blank and line-break items")
+      << "|A;K;T;5| |B;L;U;5|\r\n" << QStringList{"V:A[v:T]", "V:B[v:U]"} << QStringList{"K=V:A", "L=V:B"};
+  QTest::newRow("only separators") << "|||" << QStringList{} << QStringList{};
+  QTest::newRow("empty item between rows of one group")
+      << "A;K1;T1;5||A;K2;T2;5" << QStringList{"V:A[v:T1,v:T2]"} << QStringList{"K1=V:A", "K2=V:A"};
+  QTest::newRow("empty item does not reset carried-over fields")
+      << "G;RPM;S;10;rpm;1;5;3000;45||C;CL;Carga;11" << QStringList{"GG:S-RPM", "GLL:Carga-CL"}
+      << QStringList{"CL=GLL:Carga-CL", "RPM=GG:S-RPM"};
 }
 
 void TstDashContainer::Constroi() {
   QFETCH(QString, layout);
+  QVERIFY(ORBTopicos::LayoutValido(layout)); // what builds, the dispatch keeps
   for (bool escuro : {false, true}) {
     TORBDashBoardContainner c(nullptr, escuro);
     c.DefinirEstrutura(layout);
@@ -246,10 +259,8 @@ void TstDashContainer::Falhas_data() {
   const QString p = "DefinirEstrutura 6: DefinirEstrutura 5: ";
   QTest::newRow("short item after a good one")
       << "A;K;T;5|x" << p + "item 'x' has fewer than 4 fields" << QStringList{"V:A[v:T]"};
-  QTest::newRow("trailing |") << "A;K;T;5|" << p + "item '' has fewer than 4 fields"
-                              << QStringList{"V:A[v:T]"};
-  QTest::newRow("doubled |") << "A;K;T;5||B;L;U;5" << p + "item '' has fewer than 4 fields"
-                             << QStringList{"V:A[v:T]"};
+  QTest::newRow("bad item after an empty one")
+      << "A;K;T;5||x|B;L;U;5" << p + "item 'x' has fewer than 4 fields" << QStringList{"V:A[v:T]"};
   QTest::newRow("kind not a number first")
       << "A;K;T;x|B;L;U;5" << p + "'x' is not a valid integer value" << QStringList{};
   QTest::newRow("live window of a day")

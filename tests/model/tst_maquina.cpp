@@ -115,6 +115,24 @@ private slots:
     QCOMPARE(m.Alarmes(), textos.mid(1200 - TMaquina::MaxAlarmes));
   }
 
+  // New keys stop at the bound; the keys held keep taking values, and a cleared record
+  // takes new keys again.
+  void valueKeysBounded() {
+    TMaquina m;
+    for (qsizetype i = 0; i < TMaquina::MaxDados; ++i)
+      QVERIFY(m.DadoGravar(QStringLiteral("K%1").arg(i), QStringLiteral("v")));
+    QVERIFY(!m.DadoGravar(QStringLiteral("NEW"), QStringLiteral("1")));
+    QVERIFY(!m.DadoGravar(QString(), QString()));
+    QCOMPARE(m.Dados().size(), TMaquina::MaxDados);
+    QVERIFY(!m.Dados().contains(QStringLiteral("NEW")));
+    QVERIFY(m.DadoGravar(QStringLiteral("K7"), QStringLiteral("42")));
+    QCOMPARE(m.Dados().value(QStringLiteral("K7")), QStringLiteral("42"));
+    QCOMPARE(m.Dados().size(), TMaquina::MaxDados);
+    m.Clear();
+    QVERIFY(m.DadoGravar(QStringLiteral("NEW"), QStringLiteral("1")));
+    QCOMPARE(m.Dados().size(), 1);
+  }
+
   void clearKeepsModelAndPrefix() {
     TMaquina m;
     m.SetSerial("S1");

@@ -76,12 +76,23 @@ int TORBTestBroker::FreePort() {
 
 namespace {
 
-bool AddUser(const QString &AFile, const char *AUser, const char *APass, bool ACreate) {
-  QStringList args;
-  if (ACreate)
-    args << QStringLiteral("-c");
-  args << QStringLiteral("-b") << AFile << QString::fromUtf8(AUser) << QString::fromUtf8(APass);
-  return QProcess::execute(QStringLiteral("mosquitto_passwd"), args) == 0;
+const QFile::Permissions KSoDono = QFile::ReadOwner | QFile::WriteOwner;
+
+// A file of the test's user only, for what holds a password: on a command line every local
+// user would see it (ps).
+bool EscreverPrivado(const QString &AFile, const QByteArray &ATexto) {
+  QFile f(AFile);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate, KSoDono) && f.setPermissions(KSoDono) &&
+         f.write(ATexto) == ATexto.size();
+}
+
+// The password file: written in plain text, then hashed in place by mosquitto_passwd.
+bool WritePasswords(const QString &AFile, const QList<std::pair<const char *, const char *>> &AUsers) {
+  QByteArray texto;
+  for (const auto &[user, pass] : AUsers)
+    texto += QByteArray(user) + ':' + QByteArray(pass) + '\n';
+  return EscreverPrivado(AFile, texto) &&
+         QProcess::execute(QStringLiteral("mosquitto_passwd"), {QStringLiteral("-U"), AFile}) == 0;
 }
 } // namespace
 
@@ -98,10 +109,19 @@ TORBTestBroker::TORBTestBroker(TUsuarios AUsuarios, const QString &AExtraConf) {
   FDir = ORBOwnedTempDir(QStringLiteral("orbmqtt-"));
   FPort = FreePort();
   const QString pw = FDir->filePath(QStringLiteral("passwd"));
-  AddUser(pw, ORBDeploy::CloudUser, ORBDeploy::CloudPassword, true);
+  using TUsuario = std::pair<const char *, const char *>;
+  QList<TUsuario> usuarios{TUsuario(ORBDeploy::CloudUser, ORBDeploy::CloudPassword)};
   if (AUsuarios == TodosPerfis)
-    AddUser(pw, ORBDeploy::LocalUser, ORBDeploy::LocalPassword, false);
-  AddUser(pw, ORBDeploy::AltUser, ORBDeploy::AltPassword, false);
+    usuarios << TUsuario(ORBDeploy::LocalUser, ORBDeploy::LocalPassword);
+  usuarios << TUsuario(ORBDeploy::AltUser, ORBDeploy::AltPassword);
+  WritePasswords(pw, usuarios);
+  // Options of mosquitto_sub and mosquitto_pub run with XDG_CONFIG_HOME=ClientConfigHome().
+  const QByteArray opcoes = QStringLiteral("-h 127.0.0.1\n-p %1\n-u %2\n-P %3\n")
+                                .arg(FPort)
+                                .arg(QString::fromUtf8(ORBDeploy::CloudUser), QString::fromUtf8(ORBDeploy::CloudPassword))
+                                .toUtf8();
+  EscreverPrivado(FDir->filePath(QStringLiteral("mosquitto_sub")), opcoes);
+  EscreverPrivado(FDir->filePath(QStringLiteral("mosquitto_pub")), opcoes);
   QFile conf(FDir->filePath(QStringLiteral("mosquitto.conf")));
   conf.open(QIODevice::WriteOnly);
   // "user" as the one running the test: mosquitto started as root would otherwise switch to
@@ -133,6 +153,10 @@ TORBTestBroker::~TORBTestBroker() {
 }
 
 QString TORBTestBroker::Folder() const {
+  return FDir->path();
+}
+
+QString TORBTestBroker::ClientConfigHome() const {
   return FDir->path();
 }
 

@@ -31,6 +31,9 @@ public:
   static int FreePort();
   QString LogText() const; // what mosquitto wrote so far
   QString Folder() const;  // configuration, password file and log
+  // For XDG_CONFIG_HOME of mosquitto_sub and mosquitto_pub: options files that log them in
+  // here with the cloud profile, so that no password goes on their command line.
+  QString ClientConfigHome() const;
   // Stops the broker and removes its folder; the program's exit does this.
   void Shutdown();
   bool Start();

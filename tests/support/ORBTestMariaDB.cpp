@@ -63,8 +63,12 @@ QString TORBTestMariaDB::Socket() const {
   return FDir->filePath(QStringLiteral("db.sock"));
 }
 
+QString TORBTestMariaDB::SpecFile() const {
+  return FDir->filePath(QStringLiteral("cloudsim.db"));
+}
+
 QString TORBTestMariaDB::Spec() const {
-  return QStringLiteral("127.0.0.1:%1:%2:%3:%4").arg(FPort).arg(User(), Password(), Database());
+  return QLatin1Char('@') + SpecFile();
 }
 
 qint64 TORBTestMariaDB::Pid() const {
@@ -106,6 +110,19 @@ bool TORBTestMariaDB::Exec(const QString &ASql, QString *AOutput) {
 }
 
 bool TORBTestMariaDB::Start() {
+  {
+    // The simulator reads the password from this file: on its command line every local user
+    // would see it.
+    const QFile::Permissions SoDono = QFile::ReadOwner | QFile::WriteOwner;
+    QFile F(SpecFile());
+    const QByteArray Texto =
+        QStringLiteral("127.0.0.1:%1:%2:%3:%4\n").arg(FPort).arg(User(), Password(), Database()).toUtf8();
+    if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate, SoDono) || !F.setPermissions(SoDono) ||
+        F.write(Texto) != Texto.size()) {
+      FError = QStringLiteral("cannot write %1: %2").arg(F.fileName(), F.errorString());
+      return false;
+    }
+  }
   const QString Data = FDir->filePath(QStringLiteral("data"));
   // Temporary tables go to a folder of this instance: the shared /tmp is swept by others.
   const QString Tmp = FDir->filePath(QStringLiteral("tmp"));

@@ -20,9 +20,11 @@ public:
   QString Socket() const;
   QString Database() const { return QStringLiteral("orbiot"); }
   QString User() const { return QStringLiteral("orbiot"); }
-  QString Password() const { return QStringLiteral("orbiot-test-db"); }
-  // The simulator's --mariadb value.
+  static QString Password() { return QStringLiteral("orbiot-test-db"); }
+  // The simulator's --mariadb value: "@" and the file (mode 0600) that holds
+  // host:port:user:password:database, so that the password stays off its command line.
   QString Spec() const;
+  QString SpecFile() const;
   QString ErrorText() const { return FError; }
 
   // Runs SQL as the server's administrator (the account made for the user running the test)
