@@ -3,6 +3,7 @@
 #include "ORBPalette.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -212,6 +213,10 @@ bool TORBFMXDialog::PartesVivas() {
 
 void TORBFMXDialog::CriarPartes() {
   FLayoutMsg = new QWidget(FormMsg);
+  // The card takes the keyboard while it shows: Escape dismisses it, Enter answers a
+  // message that has only OK, and no key reaches the screen below.
+  FLayoutMsg->setFocusPolicy(Qt::StrongFocus);
+  FLayoutMsg->installEventFilter(this);
   FRectMsgTransp = new TORBDialogRect(FLayoutMsg, ORBCor(TORBCor::Transparente));
   FRectMsgTransp->OnClick = [this] { Dismiss(); };
 
@@ -295,6 +300,11 @@ void TORBFMXDialog::Show() {
   FLayoutMsg->raise();
   FRectMsg->raise();
   FRectMsg->SetCardOpacity(1);
+  // The window's focus widget, also while the window is not the active one.
+  QWidget *LFoco = FLayoutMsg->window()->focusWidget();
+  if (LFoco && LFoco != FLayoutMsg && !FLayoutMsg->isAncestorOf(LFoco))
+    FFocoAnterior = LFoco;
+  FLayoutMsg->setFocus(Qt::OtherFocusReason);
 }
 
 void TORBFMXDialog::PrepararTextos() {
@@ -411,7 +421,28 @@ void TORBFMXDialog::Posicionar() {
 bool TORBFMXDialog::eventFilter(QObject *AWatched, QEvent *AEvent) {
   if (AWatched == FHost && AEvent->type() == QEvent::Resize && IsShowMsg())
     Posicionar();
+  if (AWatched == FLayoutMsg && AEvent->type() == QEvent::KeyPress && FLayoutMsg &&
+      !FLayoutMsg->testAttribute(Qt::WA_TransparentForMouseEvents)) {
+    TeclaPressionada(static_cast<QKeyEvent *>(AEvent)->key());
+    AEvent->accept();
+    return true;
+  }
   return QObject::eventFilter(AWatched, AEvent);
+}
+
+void TORBFMXDialog::TeclaPressionada(int AKey) {
+  switch (AKey) {
+  case Qt::Key_Escape:
+  case Qt::Key_Back: Dismiss(); break;
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    // Only a message with OK alone: a confirmation is never answered by a stray Enter.
+    if (FBtnOk && FBtnOk->isVisible() && !(FBtnCancel && FBtnCancel->isVisible()) &&
+        !(FBtnCustom && FBtnCustom->isVisible()))
+      ButtonClick(TORBDialogModalResult::mrOk);
+    break;
+  default: break;
+  }
 }
 
 void TORBFMXDialog::ButtonClick(TORBDialogModalResult AResult) {
@@ -447,6 +478,15 @@ void TORBFMXDialog::Close() {
     // Stop taking input at once; the parts fade and are hidden when the fade ends.
     FLayoutMsg->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     const bool LCardVisivel = !FRectMsg->isHidden();
+    // The keyboard goes back where it was before the card showed.
+    QWidget *LFoco = FLayoutMsg->window()->focusWidget();
+    if (LFoco && (LFoco == FLayoutMsg || FLayoutMsg->isAncestorOf(LFoco))) {
+      if (FFocoAnterior && FFocoAnterior->isVisible())
+        FFocoAnterior->setFocus(Qt::OtherFocusReason);
+      else
+        FLayoutMsg->clearFocus();
+    }
+    FFocoAnterior = nullptr;
     if (LCardVisivel && FMsgAnimateClose->state() != QAbstractAnimation::Running) {
       if (FRectMsgBlack && !FRectMsgBlack->isHidden()) {
         FBlackAnimateClose->setStartValue(FRectMsgBlack->Opacity());

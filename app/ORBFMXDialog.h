@@ -80,6 +80,7 @@ private:
   void Concluir(TORBDialogModalResult AResult);
   void Dismiss();
   void FimFade();
+  void TeclaPressionada(int AKey);
 
   QPointer<QWidget> FLayoutMsg; // fills FormMsg
   TORBDialogRect *FRectMsgTransp = nullptr;
@@ -93,6 +94,7 @@ private:
   QPropertyAnimation *FMsgAnimateClose = nullptr;
   QPropertyAnimation *FBlackAnimateClose = nullptr;
   QPointer<QWidget> FHost; // FormMsg of the current show (FormMsg is reset on Close)
+  QPointer<QWidget> FFocoAnterior; // had the keyboard before the card showed
   int FBarraMargemInferior = 5;
   int FLarguraOk = 75;
   qreal FAlturaMax = 0;            // HeightMaxMsg of the current show

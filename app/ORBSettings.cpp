@@ -140,6 +140,74 @@ QString IdentidadeInstalacao(TORBIniFile &AArquivoINI) {
   return LId;
 }
 
+bool LerEnderecoBroker(const QString &ATexto, int APortaPadrao, QString &AHost, int &APorta) {
+  const QString texto = ATexto.trimmed();
+  QString host = texto;
+  QString porta;
+  if (texto.startsWith(QLatin1Char('['))) {
+    const qsizetype fim = texto.indexOf(QLatin1Char(']'));
+    if (fim < 0)
+      return false;
+    host = texto.mid(1, fim - 1);
+    const QString resto = texto.mid(fim + 1);
+    if (!resto.isEmpty()) {
+      if (!resto.startsWith(QLatin1Char(':')))
+        return false;
+      porta = resto.mid(1);
+      if (porta.isEmpty())
+        return false;
+    }
+  } else if (texto.count(QLatin1Char(':')) == 1) { // more than one: a bare IPv6 address
+    const qsizetype dp = texto.indexOf(QLatin1Char(':'));
+    host = texto.left(dp).trimmed();
+    porta = texto.mid(dp + 1).trimmed();
+    if (porta.isEmpty())
+      return false;
+  }
+  if (host.isEmpty())
+    return false;
+  int numero = APortaPadrao;
+  if (!porta.isEmpty()) {
+    bool ok = porta.size() <= 5;
+    for (QChar c : porta)
+      ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    numero = ok ? porta.toInt(&ok) : 0;
+    if (!ok || numero < 1 || numero > 65535)
+      return false;
+  }
+  AHost = host;
+  APorta = numero;
+  return true;
+}
+
+bool AplicarEnderecoLocal(TORBMQTTClient &AClient, const QString &AEndereco, int APortaPadrao) {
+  QString host;
+  int porta = 0; // 0: none typed
+  if (!LerEnderecoBroker(AEndereco, 0, host, porta))
+    return false;
+  AplicarPerfilLocal(AClient, host, porta ? porta : APortaPadrao);
+  if (porta)
+    AClient.BrokerPort = porta; // typed by the user: also with TLS
+  return true;
+}
+
+bool AplicarPerfilSalvo(const TORBIniFile &AArquivoINI, TDataModulePrincipal &ADM) {
+  using namespace ORBSettingsKeys;
+  const QString LTipo = AArquivoINI.Read(Type);
+  if (LTipo.isEmpty())
+    return false;
+  if (LTipo == TipoLocal) {
+    // "host:port" as the settings screen stored it; an address it cannot read is put on the
+    // client as it is and simply does not connect.
+    const QString LHost = AArquivoINI.Read(BrokerHostName);
+    if (!AplicarEnderecoLocal(*ADM.MQTTClient, LHost, ADM.PortaLocal))
+      AplicarPerfilLocal(*ADM.MQTTClient, LHost.trimmed(), ADM.PortaLocal);
+  } else {
+    AplicarPerfilNuvem(*ADM.MQTTClient);
+  }
+  return true;
+}
+
 bool ConfigurarIni(TORBIniFile &AArquivoINI, TDataModulePrincipal &ADM, bool AEscuro) {
   using namespace ORBSettingsKeys;
   bool LEscuro = AEscuro;
@@ -159,7 +227,6 @@ bool ConfigurarIni(TORBIniFile &AArquivoINI, TDataModulePrincipal &ADM, bool AEs
     // The default is the flag as an integer text ("0" / "-1"): never a valid theme value, so
     // a missing key is rewritten as "True" below.
     const QString LTema = AArquivoINI.ReadString(Theme.Section, Theme.Key, QString::number(AEscuro ? -1 : 0));
-    const QString LHost = AArquivoINI.Read(BrokerHostName);
     const QString LTipo = AArquivoINI.Read(Type);
     const int LIdioma = AArquivoINI.ReadInteger(CodLang);
 
@@ -168,11 +235,7 @@ bool ConfigurarIni(TORBIniFile &AArquivoINI, TDataModulePrincipal &ADM, bool AEs
     LIdiomas.RegisterTranslation(ORBLanguages::Espanhol, ORBLanguages::RecursoEspanhol);
     LIdiomas.SetCurrentLanguage(LIdioma);
 
-    if (!LTipo.isEmpty()) {
-      if (LTipo == TipoLocal)
-        AplicarPerfilLocal(*ADM.MQTTClient, LHost.trimmed(), ADM.PortaLocal);
-      else
-        AplicarPerfilNuvem(*ADM.MQTTClient);
+    if (AplicarPerfilSalvo(AArquivoINI, ADM)) {
       ADM.Desconectar();
       ADM.Conectar();
     }

@@ -88,6 +88,18 @@ void AplicarPerfilLocal(TORBMQTTClient &AClient, const QString &AHost, int APort
 // that is not 32 hexadecimal digits).
 QString IdentidadeInstalacao(TORBIniFile &AArquivoINI);
 
+// The local profile's address as typed: "host", "host:port" or "[IPv6]:port" (a bare IPv6
+// address has no port). Without a port APortaPadrao is used. False (AHost and APorta left
+// as they are) for an empty host or a port that is not a number from 1 to 65535.
+bool LerEnderecoBroker(const QString &ATexto, int APortaPadrao, QString &AHost, int &APorta);
+// The local profile for an address as typed; a port typed there wins over the deployment's
+// (TLS too). False, and nothing applied, when the address cannot be read.
+bool AplicarEnderecoLocal(TORBMQTTClient &AClient, const QString &AEndereco, int APortaPadrao);
+
+// Puts the stored connection profile on the client (no connection made); false when the
+// file holds none yet.
+bool AplicarPerfilSalvo(const TORBIniFile &AArquivoINI, TDataModulePrincipal &ADM);
+
 // Reads and applies the settings file at start-up: the device id first (before the first
 // connection), then language, connection profile and theme;
 // writes the first-run keys. Returns the new FEscuro.

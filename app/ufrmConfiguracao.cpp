@@ -4,6 +4,7 @@
 #include "ORBDeploy.h"
 #include "ORBFMXDialog.h"
 #include "ORBFMXMainLayout.h"
+#include "ORBFMXMensagemToast.h"
 #include "ORBLanguage.h"
 #include "ORBPalette.h"
 #include "ORBSettings.h"
@@ -56,17 +57,8 @@ TFormConfiguracao::TFormConfiguracao(QWidget *AParent) : TFormBase(AParent) {
   });
   retranslateUi();
   AplicarIdioma();
+  MostrarPerfilSalvo();
   if (TORBIniFile *ini = Ini()) {
-    const QSignalBlocker bloqueio(ComboBox1);
-    if (ini->ReadInteger(ORBSettingsKeys::Type) == 1) {
-      ComboBox1->setCurrentIndex(1);
-      edt_conexao_local->setText(ini->ReadString(ORBSettingsKeys::BrokerHostName.Section,
-                                                 ORBSettingsKeys::BrokerHostName.Key,
-                                                 edt_conexao_local->text()));
-      lyt_local->show();
-    } else {
-      ComboBox1->setCurrentIndex(0);
-    }
     const QSignalBlocker bloqueioAvisos(chkAvisos);
     chkAvisos->setChecked(ini->Read(ORBSettingsKeys::Notices) != QLatin1String(ORBSettingsKeys::ValorFalso));
   }
@@ -83,8 +75,15 @@ TFormConfiguracao::TFormConfiguracao(QWidget *AParent) : TFormBase(AParent) {
   connect(Timer1, &QTimer::timeout, this, &TFormConfiguracao::Timer1Timer);
   if (FormPrincipal) // leaving the screen ends a pending check: its answer would be out of place
     connect(FormPrincipal->tbcPrincipal, &QStackedWidget::currentChanged, this, [this] {
-      if (FormPrincipal && FormPrincipal->tbcPrincipal->ActualForm() != this)
+      if (FormPrincipal && FormPrincipal->tbcPrincipal->ActualForm() != this) {
         Timer1->stop();
+        try {
+          SairSemConfirmar();
+        } catch (const std::exception &e) {
+          if (DataModulePrincipal)
+            DataModulePrincipal->LogInsert(QStringLiteral("Settings: ") + QString::fromUtf8(e.what()));
+        }
+      }
     });
   if (DataModulePrincipal)
     connect(DataModulePrincipal->MQTTClient, &TORBMQTTClient::OnConnectedStatusChanged, this,
@@ -93,6 +92,23 @@ TFormConfiguracao::TFormConfiguracao(QWidget *AParent) : TFormBase(AParent) {
                 FUltimoStatus = AStatus;
             });
   AplicarEsquema(FormPrincipal && FormPrincipal->FEscuro);
+}
+
+// The stored profile in the connection band: "Local" with its address, or "Cloud".
+void TFormConfiguracao::MostrarPerfilSalvo() {
+  TORBIniFile *ini = Ini();
+  if (!ini)
+    return;
+  const QSignalBlocker bloqueio(ComboBox1);
+  if (ini->ReadInteger(ORBSettingsKeys::Type) == 1) {
+    ComboBox1->setCurrentIndex(1);
+    edt_conexao_local->setText(ini->ReadString(ORBSettingsKeys::BrokerHostName.Section,
+                                               ORBSettingsKeys::BrokerHostName.Key, edt_conexao_local->text()));
+    lyt_local->show();
+  } else {
+    ComboBox1->setCurrentIndex(0);
+    lyt_local->hide();
+  }
 }
 
 void TFormConfiguracao::CriarComponentes() {
@@ -385,7 +401,9 @@ void TFormConfiguracao::ComboBox1Change(int AIndex) {
   TORBMQTTClient &cliente = *DataModulePrincipal->MQTTClient;
   AplicarPerfilNuvemAlternativo(cliente, DataModulePrincipal->PortaNuvem);
   FPerfilAplicado = TPerfil::Nuvem;
+  FPerfilPendente = true;
   FHostAplicado = cliente.BrokerHostName;
+  FEnderecoAplicado = FHostAplicado;
   FPortaAplicada = cliente.BrokerPort;
   FUsuarioAplicado = cliente.Credentials.Username;
   Reconectar();
@@ -393,9 +411,9 @@ void TFormConfiguracao::ComboBox1Change(int AIndex) {
 }
 
 void TFormConfiguracao::Rectangle1Click() {
-  const QString host = edt_conexao_local->text().trimmed();
-  edt_conexao_local->setText(host);
-  if (host.isEmpty()) {
+  const QString endereco = edt_conexao_local->text().trimmed();
+  edt_conexao_local->setText(endereco);
+  if (endereco.isEmpty()) {
     // Nothing could connect to an empty address: the working connection stays as it is.
     ShowWarning(FormPrincipal ? FormPrincipal->layMain : layPrincipal,
                 PorIdioma("Type the address of the broker on your network.",
@@ -406,9 +424,21 @@ void TFormConfiguracao::Rectangle1Click() {
   if (!DataModulePrincipal)
     return;
   TORBMQTTClient &cliente = *DataModulePrincipal->MQTTClient;
-  AplicarPerfilLocal(cliente, host, DataModulePrincipal->PortaLocal);
+  if (!AplicarEnderecoLocal(cliente, endereco, DataModulePrincipal->PortaLocal)) {
+    // Nothing could connect to it either: the working connection stays as it is.
+    ShowWarning(FormPrincipal ? FormPrincipal->layMain : layPrincipal,
+                PorIdioma("The address cannot be used. Type the broker's address, or address:port "
+                          "with a port from 1 to 65535 (for example 192.168.0.10:1884).",
+                          "O endereço não pode ser usado. Digite o endereço do broker, ou endereço:porta "
+                          "com uma porta de 1 a 65535 (por exemplo 192.168.0.10:1884).",
+                          "La dirección no se puede usar. Escriba la dirección del broker, o dirección:puerto "
+                          "con un puerto de 1 a 65535 (por ejemplo 192.168.0.10:1884)."));
+    return;
+  }
   FPerfilAplicado = TPerfil::Local;
-  FHostAplicado = host;
+  FPerfilPendente = true;
+  FHostAplicado = cliente.BrokerHostName;
+  FEnderecoAplicado = endereco;
   FPortaAplicada = cliente.BrokerPort;
   FUsuarioAplicado = cliente.Credentials.Username;
   Reconectar();
@@ -482,12 +512,48 @@ void TFormConfiguracao::SalvarConexao() {
   using namespace ORBSettingsKeys;
   if (FPerfilAplicado == TPerfil::Local) {
     ini->Write(Type, QString::fromLatin1(TipoLocal));
-    ini->Write(BrokerHostName, FHostAplicado);
+    ini->Write(BrokerHostName, FEnderecoAplicado); // with the port when one was typed
   } else {
     ini->Write(BrokerHostName, QString::fromUtf8(ORBDeploy::BrokerHostAlt));
     ini->Write(Type, QString::fromLatin1(TipoNuvem));
   }
   ini->UpdateFile();
+  FPerfilPendente = false;
+}
+
+void TFormConfiguracao::SairSemConfirmar() {
+  if (!FPerfilPendente || !DataModulePrincipal)
+    return;
+  SalvarConexao(); // connected meanwhile with the profile applied here: that one stays
+  if (!FPerfilPendente)
+    return;
+  // Leaving without a confirmed connection would leave the client trying an address that
+  // does not answer, and the window under the overlay: back to the profile that is stored.
+  FPerfilPendente = false;
+  FPerfilAplicado = TPerfil::Nenhum;
+  TORBIniFile *ini = Ini();
+  TORBMQTTClient &cliente = *DataModulePrincipal->MQTTClient;
+  if (ini && AplicarPerfilSalvo(*ini, *DataModulePrincipal)) {
+    if (ini->Read(ORBSettingsKeys::Type) != QLatin1String(ORBSettingsKeys::TipoLocal) && !cliente.UseSSL)
+      cliente.BrokerPort = DataModulePrincipal->PortaNuvem; // the cloud's, after a local port
+  } else {
+    AplicarPerfilNuvem(cliente);
+    if (!cliente.UseSSL)
+      cliente.BrokerPort = DataModulePrincipal->PortaNuvem;
+  }
+  Reconectar();
+  MostrarPerfilSalvo();
+  DataModulePrincipal->LogInsert(QStringLiteral("Settings left without a connection: back to the saved profile (%1:%2)")
+                                     .arg(cliente.BrokerHostName)
+                                     .arg(cliente.BrokerPort));
+  if (FormPrincipal)
+    TORBFMXMensagem::ShowToast(FormPrincipal->layMain, AvisoPerfilRestaurado(), 4000);
+}
+
+QString TFormConfiguracao::AvisoPerfilRestaurado() {
+  return PorIdioma("Not connected: back to the saved connection.",
+                   "Sem conexão: de volta à conexão salva.",
+                   "Sin conexión: de vuelta a la conexión guardada.");
 }
 
 void TFormConfiguracao::DoOnBackButton(bool &AHandled) {

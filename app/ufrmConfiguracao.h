@@ -40,6 +40,11 @@ public:
   void Preparar();
   // True from a profile switch until its one check ran or the connection came up.
   bool Verificando() const;
+  // True from a profile switch until it is stored (it connected) or given up.
+  bool PerfilPendente() const { return FPerfilPendente; }
+  // The notice shown when the screen is left without a connection and the stored profile
+  // comes back, in the current language.
+  static QString AvisoPerfilRestaurado();
   // The message of the last failed check (empty when none).
   QString MensagemFalha() const { return FMensagemFalha; }
 
@@ -76,10 +81,16 @@ private:
   void TextosPorIdioma();
   void Reconectar();
   void IniciarVerificacao();
+  void MostrarPerfilSalvo();
+  // The screen was left: a profile applied here that never connected gives way to the
+  // stored one.
+  void SairSemConfirmar();
   QString TextoFalha() const;
 
   TPerfil FPerfilAplicado = TPerfil::Nenhum;
   QString FHostAplicado;
+  QString FEnderecoAplicado; // as typed: host or host:port
+  bool FPerfilPendente = false;
   int FPortaAplicada = 0;
   QString FUsuarioAplicado;
   int FUltimoStatus = -1; // last final status since the switch; -1 = none yet

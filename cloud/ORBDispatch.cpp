@@ -64,6 +64,8 @@ private:
   void FotoDoCabecalho(TMaquina *m, const QString &AValor);
   bool LayoutAceito(const TMaquina *m, const QString &P);
   void ChaveDescartada(const TMaquina *m);
+  // AText cut to the machine file's column, with a line in the session log when cut.
+  QString Cortado(const TMaquina *m, const QString &AQue, const QString &AText) const;
 
   IORBDashboardScreen *Dashboard() const {
     return DM.FScreenHost ? DM.FScreenHost->CurrentDashboard() : nullptr;
@@ -136,7 +138,7 @@ void TORBDispatch::Rotear(const QString &ATopic, const QString &P) {
       return;
     RamoMaquina(T, P);
   }
-  if (Seg(T, 2) == QLatin1String("PREFIXO") && T.size() > 3 && P.size() <= TamanhoColuna &&
+  if (Seg(T, 2) == QLatin1String("PREFIXO") && T.size() > 3 &&
       ModeloAceito(QStringLiteral("PREFIXO ") + Citar(T[3]), P)) {
     for (TMaquina *m : DM.FindMachineBySerialPrefix(T[3])) {
       m->SetPrefixoLayout(QStringLiteral("mlModelo"));
@@ -236,8 +238,8 @@ void TORBDispatch::RamoMaquina(const QStringList &T, const QString &P) {
   // and shown by the block while the machine's dashboard is open (unless the segment is a
   // value topic whose handler handed it over already).
   if (!m->AlarmeFila().trimmed().isEmpty() && m->AlarmeFila() == seg) {
-    m->AlarmeAdicionar(P);
-    if (!roteado)
+    // A line held already (a retained one delivered again) is shown already.
+    if (m->AlarmeAdicionar(P) && !roteado)
       if (auto *d = DashboardMostra(m))
         d->SetValue(m->AlarmeFila(), P);
   }
@@ -296,16 +298,27 @@ void TORBDispatch::InfoHandler(TMaquina *m, const QString &, const QString &P) {
   const QStringList f = Dividir(P, QLatin1Char(';'));
   if (f.size() < 4)
     return; // the cloud always sends four fields; a short line changes nothing
-  if (f[0].size() > TamanhoColuna || f[2].size() > TamanhoColuna || f[3].size() > TamanhoColuna)
-    return; // a text the machine file cannot hold would make every later save fail
-  m->SetNome(f[0]);
-  m->SetModeloNome(f[2]);
-  if (m->InfoVersao() != f[3]) {
+  // A text longer than the machine file's column is cut to it (a longer one would make
+  // every later save fail); the rest of the message still applies, the version bump above all.
+  m->SetNome(Cortado(m, QStringLiteral("INFO name"), f[0]));
+  m->SetModeloNome(Cortado(m, QStringLiteral("INFO model"), f[2]));
+  const QString versao = Cortado(m, QStringLiteral("INFO version"), f[3]);
+  if (m->InfoVersao() != versao) {
     DM.MaquinaSolicitarMetaData(m);
-    m->SetInfoVersao(f[3]);
+    m->SetInfoVersao(versao);
     if (auto *d = DashboardMostra(m))
       d->DoRefresh();
   }
+}
+
+QString TORBDispatch::Cortado(const TMaquina *m, const QString &AQue, const QString &AText) const {
+  if (AText.size() <= TamanhoColuna)
+    return AText;
+  DM.LogInsert(QStringLiteral("%1 of %2: %3 characters, kept as its first %4")
+                   .arg(AQue, m->Serial())
+                   .arg(AText.size())
+                   .arg(TamanhoColuna));
+  return AText.left(TamanhoColuna);
 }
 
 void TORBDispatch::FotoHandler(TMaquina *m, const QString &, const QString &P) {
@@ -368,7 +381,9 @@ void TORBDispatch::FotoDoCabecalho(TMaquina *m, const QString &AValor) {
 // A model id becomes a level of the model's layout and photo topics: one that cannot be a
 // level ("+" would be every model's layout) is skipped with a log line.
 bool TORBDispatch::ModeloAceito(const QString &AOrigem, const QString &AModelo) {
-  const QString motivo = MotivoNivel(AModelo);
+  // Longer than a serial may be: the whole id names the model's topics, the machine file
+  // keeps its first 100 characters; still bounded.
+  const QString motivo = MotivoNivel(AModelo, 10 * NivelMaximo);
   if (motivo.isEmpty())
     return true;
   DM.LogInsert(QStringLiteral("%1: model id %2 skipped (%3)").arg(AOrigem, Citar(AModelo), motivo));
@@ -391,10 +406,17 @@ void TORBDispatch::ChaveDescartada(const TMaquina *m) {
 }
 
 void TORBDispatch::ModeloHandler(TMaquina *m, const QString &, const QString &P) {
-  if (m->GetLayout() != TMaquinaLayout::mlModelo || m->ModeloID() == P || P.size() > TamanhoColuna)
+  if (m->GetLayout() != TMaquinaLayout::mlModelo || m->ModeloID() == P)
     return;
   if (!ModeloAceito(QStringLiteral("MODELO of ") + m->Serial(), P))
     return;
+  // The whole id names the model's topics; the machine file keeps its first 100 characters
+  // (a start from the file asks the cut id's topics until this message comes again).
+  if (P.size() > TamanhoColuna)
+    DM.LogInsert(QStringLiteral("model id of %1: %2 characters, stored as its first %3")
+                     .arg(m->Serial())
+                     .arg(P.size())
+                     .arg(TamanhoColuna));
   if (!m->ModeloID().trimmed().isEmpty()) {
     DM.Unsubscribe(TDataModulePrincipal::TopicoLayout(m));
     DM.Unsubscribe(TDataModulePrincipal::TopicoFoto(m));

@@ -38,11 +38,11 @@ QString Preencher(const QString &ATemplate, const QString &ASerial, const QStrin
   return s;
 }
 
-QString MotivoNivel(QStringView ATexto) {
+QString MotivoNivel(QStringView ATexto, qsizetype AMaximo) {
   if (ATexto.trimmed().isEmpty())
     return QStringLiteral("empty");
-  if (ATexto.size() > NivelMaximo)
-    return QStringLiteral("longer than %1 characters").arg(NivelMaximo);
+  if (ATexto.size() > AMaximo)
+    return QStringLiteral("longer than %1 characters").arg(AMaximo);
   for (qsizetype i = 0; i < ATexto.size(); ++i) {
     const QChar c = ATexto[i];
     switch (c.unicode()) {

@@ -52,7 +52,7 @@ inline const QString QueryPrefixo = QStringLiteral("/ORBDB/ORBIOT/");
 inline constexpr qsizetype NivelMaximo = 100;
 bool NivelValido(QStringView ATexto);
 // Why ATexto cannot be a topic level (English, for the session log); empty when it can.
-QString MotivoNivel(QStringView ATexto);
+QString MotivoNivel(QStringView ATexto, qsizetype AMaximo = NivelMaximo);
 // ATexto as a log line may quote it: at most AMaximo characters, control characters and
 // unpaired surrogates shown as "?", in single quotes.
 QString Citar(QStringView ATexto, qsizetype AMaximo = 40);

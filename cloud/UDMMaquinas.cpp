@@ -202,7 +202,8 @@ void TDataModulePrincipal::MaquinaListaSalvar() {
     tabela.Append();
     tabela.SetValue(QStringLiteral("CHAVE"), m->Serial());
     tabela.SetValue(QStringLiteral("MODELO"), m->ModeloNome());
-    tabela.SetValue(QStringLiteral("MODELO_ID"), m->ModeloID());
+    // The dispatch keeps a model id of any length for its topics; the column holds its start.
+    tabela.SetValue(QStringLiteral("MODELO_ID"), m->ModeloID().left(TamanhoTexto));
     tabela.SetValue(QStringLiteral("NOME"), m->Nome());
     tabela.SetValue(QStringLiteral("FOTO_VERSAO"), m->InfoVersao());
     tabela.SetValue(QStringLiteral("LAYOUT"), m->Estrutura());

@@ -199,24 +199,28 @@ void TMaquina::SetStatusFromNumber(const QString &ANumber) {
   SetStatusFromNumber(ok ? n : -1);
 }
 
-void TMaquina::AlarmeAdicionar(const QString &AMensagem) {
-  if (AMensagem.trimmed() == QLatin1String("[vazio]"))
+bool TMaquina::AlarmeAdicionar(const QString &AMensagem) {
+  if (AMensagem.trimmed() == QLatin1String("[vazio]")) {
     FAlarmes.clear();
-  else
-    FAlarmes.append(AMensagem);
-  LimitarAlarmes();
+    return true;
+  }
+  if (FAlarmes.contains(AMensagem))
+    return false;
+  FAlarmes.append(AMensagem);
+  LimitarAlarmes(FAlarmes);
+  return true;
 }
 
 void TMaquina::AlarmesHistoricoAdicionar(const QStringList &ATextos) {
-  QSet<QString> tidos(FAlarmes.cbegin(), FAlarmes.cend());
+  QSet<QString> tidos(FAlarmesHistorico.cbegin(), FAlarmesHistorico.cend());
   for (const QString &t : ATextos) {
     // The queue's clearing word is no alarm text; a history entry never empties the list.
     if (t.trimmed().isEmpty() || t.trimmed() == QLatin1String("[vazio]") || tidos.contains(t))
       continue;
     tidos.insert(t);
-    FAlarmes.append(t);
+    FAlarmesHistorico.append(t);
   }
-  LimitarAlarmes();
+  LimitarAlarmes(FAlarmesHistorico);
 }
 
 bool TMaquina::DadoGravar(const QString &AKey, const QString &AValue) {
@@ -231,7 +235,7 @@ bool TMaquina::DadoGravar(const QString &AKey, const QString &AValue) {
   return true;
 }
 
-void TMaquina::LimitarAlarmes() {
-  if (FAlarmes.size() > MaxAlarmes)
-    FAlarmes.remove(0, FAlarmes.size() - MaxAlarmes);
+void TMaquina::LimitarAlarmes(QStringList &ALista) {
+  if (ALista.size() > MaxAlarmes)
+    ALista.remove(0, ALista.size() - MaxAlarmes);
 }

@@ -78,12 +78,15 @@ public:
   void LoadFromDataSet(const TORBMemTable *ADataSet);
   void SetStatusFromNumber(int ANumber);
   void SetStatusFromNumber(const QString &ANumber);
-  // An alarm-queue line; "[vazio]" empties the list instead.
-  void AlarmeAdicionar(const QString &AMensagem);
-  // Texts of an alarm-history answer, oldest first: only texts not held yet are appended,
-  // so a history listed every 50 s does not grow the list.
+  // A line of the live alarm queue; "[vazio]" empties the live lines instead. A line held
+  // already is not added again: the broker delivers a retained line anew at every
+  // subscription (each dashboard build, each reconnect). True when the live lines changed.
+  bool AlarmeAdicionar(const QString &AMensagem);
+  // Texts of an alarm-history answer, oldest first, kept apart from the live lines (they
+  // include alarms cleared long ago): only texts not held yet are appended, so a history
+  // listed every 50 s does not grow the list.
   void AlarmesHistoricoAdicionar(const QStringList &ATextos);
-  // The list keeps the newest texts only.
+  // Each list keeps its newest texts only.
   static constexpr qsizetype MaxAlarmes = 500;
   // Stores the latest value of a DADOS key. A layout names a few dozen keys; a gateway that
   // sends ever new ones (a counter in the key, a flood) would grow the record without end,
@@ -112,7 +115,10 @@ public:
   void SetEstrutura(const QString &A) { FEstrutura = A; }
   const QString &AlarmeFila() const { return FAlarmeFila; }
   void SetAlarmeFila(const QString &A) { FAlarmeFila = A; }
+  // The live alarm queue's lines, oldest first: what the dashboard's alarm block shows.
   const QStringList &Alarmes() const { return FAlarmes; }
+  // The alarm history's texts, oldest first.
+  const QStringList &AlarmesHistorico() const { return FAlarmesHistorico; }
   const QHash<QString, QString> &Dados() const { return FDados; }
   QHash<QString, QString> &Dados() { return FDados; }
   const QString &TagString() const { return FTagString; }
@@ -134,7 +140,7 @@ public:
   void SetManutentores(QList<TMaquinaManutentor> A) { FManutentores = std::move(A); }
 
 private:
-  void LimitarAlarmes();
+  static void LimitarAlarmes(QStringList &ALista);
 
   QString FModeloNome;
   QString FFPrefixoLayout;
@@ -145,6 +151,7 @@ private:
   QString FEstrutura;
   QString FAlarmeFila;
   QStringList FAlarmes;
+  QStringList FAlarmesHistorico;
   QHash<QString, QString> FDados;
   QString FTagString;
   QString FInfoVersao;

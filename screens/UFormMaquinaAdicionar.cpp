@@ -75,7 +75,16 @@ void TFormMaquinaAdicionar::retranslateUi() {
 }
 
 void TFormMaquinaAdicionar::Inicializar() {
+  FecharAvisos();
   btnRegistrarCodigoClick();
+}
+
+// A warning left open when the screen was left (the toolbar's back button is not under its
+// dimming) must not greet the next opening.
+void TFormMaquinaAdicionar::FecharAvisos() {
+  for (QObject *o : ORBOpenPopups(layPrincipal))
+    if (auto *d = qobject_cast<TORBFMXDialog *>(o); d && d->IsShowMsg())
+      d->Close();
 }
 
 void TFormMaquinaAdicionar::btnRegistrarCodigoClick() {
@@ -144,9 +153,9 @@ void TFormMaquinaAdicionar::RegistrarQRCode(const QString &ASerial) {
     ShowWarning(layPrincipal, QString::fromLocal8Bit(e.what()));
     return;
   }
-  // The machine's dashboard comes with a later version: back to the list, which shows it.
+  // Straight to the new machine's dashboard: its INFO subscribed, its layout asked for.
   if (FormPrincipal)
-    FormPrincipal->IrParaMaquinaLista();
+    FormPrincipal->IrParaMaquina(maquina);
   QWidget *dono = FormPrincipal ? FormPrincipal->layMain : layPrincipal;
   TORBFMXMensagem::ShowToast(dono, PorIdioma("Machine added!", "Máquina adicionada!", "¡Máquina agregada!"),
                              1500);
@@ -165,6 +174,7 @@ void TFormMaquinaAdicionar::DesativarCamera() {
 
 void TFormMaquinaAdicionar::DoOnBackButton(bool &AHandled) {
   DesativarCamera();
+  FecharAvisos();
   if (FormPrincipal)
     FormPrincipal->IrParaMaquinaLista();
   AHandled = true;

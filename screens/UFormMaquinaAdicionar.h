@@ -14,6 +14,7 @@ public:
   void btnRegistrarCodigoClick();
   void RegistrarQRCode(const QString &ASerial);
   void DesativarCamera();
+  void FecharAvisos();
   void DoOnBackButton(bool &AHandled) override;
 
   // The longest serial the machine file can store.

@@ -9,6 +9,7 @@
 #include "ORBTestJanela.h"
 #include "UDM.h"
 #include "UFormMaquinaAdicionar.h"
+#include "UFormMaquinaCustom.h"
 #include "UFormMaquinaLista.h"
 #include "UFormPrincipal.h"
 
@@ -148,10 +149,17 @@ private slots:
     QCOMPARE(FDM->Maquinas().size(), antes + 1);
     QCOMPARE(m->Nome(), nome);
     QVERIFY(!m->Foto().isNull());
-    // Back on the list, which shows the new machine.
-    auto *lista = qobject_cast<TFormMaquinaLista *>(FJanela->tbcPrincipal->ActualForm());
-    QVERIFY(lista);
-    QVERIFY(lista->SeriaisVisiveis().contains(serial));
+    // On the new machine's dashboard, opened as a tap on its card opens it.
+    auto *painel = qobject_cast<TFormMaquinaCustom *>(FJanela->tbcPrincipal->ActualForm());
+    QVERIFY(painel);
+    QCOMPARE(painel->Serial(), serial);
+    QCOMPARE(painel->Maquina(), m);
+    QCOMPARE(FJanela->txtCabecalho->text(), nome);
+    QCOMPARE(FJanela->txtCabecalhoDetalhe->text(), serial);
+    QVERIFY(FJanela->btnProximaMaquina->isVisible());
+    // Its INFO topic is followed: the cloud's name for it reaches the header.
+    QVERIFY(FProbe->Publish(QStringLiteral("/IoT/%1/INFO").arg(serial), "Lathe 9;x;LT-9;1"));
+    QTRY_COMPARE(m->Nome(), QStringLiteral("Lathe 9"));
     QVERIFY(TORBFMXMensagem::Toast());
     QTRY_COMPARE(TORBFMXMensagem::Toast()->TextoAtual(), toast);
     QVERIFY(FProbe->WaitFor(
@@ -181,6 +189,41 @@ private slots:
     QVERIFY(TelaAdicionar()); // stays on the screen, ready to ask again
     QTest::qWait(300);
     QCOMPARE(AddsPublicados(), adds);
+  }
+
+  // A warning closed with Escape, or left open by the toolbar's back button, does not come back
+  // with the next opening; Enter closes a warning too.
+  void warningDoesNotComeBack_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Escape") << true;
+    QTest::newRow("toolbar back") << false;
+  }
+  void warningDoesNotComeBack() {
+    QFETCH(bool, escape);
+    const QString serial = FDM->Maquinas().front()->Serial();
+    QTest::mouseClick(FJanela->btnAdicionar, Qt::LeftButton);
+    QVERIFY(Cartao());
+    QTest::keyClicks(Cartao()->Edit(), serial);
+    QTest::keyClick(Cartao()->Edit(), Qt::Key_Return);
+    QTRY_VERIFY(Aviso());
+    if (escape) {
+      QTest::keyClick(FJanela->windowHandle(), Qt::Key_Escape);
+      QTRY_VERIFY(!Aviso());
+      QVERIFY(TelaAdicionar()); // Escape closed the warning only
+      QTest::keyClick(FJanela->windowHandle(), Qt::Key_Escape);
+    } else {
+      QTest::mouseClick(FJanela->btnVoltar, Qt::LeftButton);
+    }
+    QVERIFY(qobject_cast<TFormMaquinaLista *>(FJanela->tbcPrincipal->ActualForm()));
+    Digitar(QStringLiteral("TYPED"), false);
+    QTest::qWait(300);
+    QVERIFY(!Aviso());
+    // Enter closes a new warning.
+    Digitar(serial);
+    QTRY_VERIFY(Aviso());
+    QTest::keyClick(FJanela->windowHandle(), Qt::Key_Return);
+    QTRY_VERIFY(!Aviso());
+    QVERIFY(TelaAdicionar());
   }
 
   void cancelAndBlankAddNothing() {

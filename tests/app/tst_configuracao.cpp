@@ -7,6 +7,7 @@
 #include "ORBFMXDialog.h"
 #include "ORBFMXInputDialog.h"
 #include "ORBFMXMainLayout.h"
+#include "ORBFMXMensagemToast.h"
 #include "ORBLanguage.h"
 #include "ORBPalette.h"
 #include "ORBTestBroker.h"
@@ -22,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -68,10 +70,11 @@ class TstConfiguracao : public QObject {
     return FJanela->tbcPrincipal->GetFormInMemory(AClasse);
   }
 
-  void NovaSessao() {
+  // APortaLocal: the local profile's deployment port (0: the second broker's).
+  void NovaSessao(int APortaLocal = 0) {
     FDM = new TDataModulePrincipal(nullptr, FDir.filePath(QStringLiteral("maq.xml")));
     FDM->PortaNuvem = TORBTestBroker::Instance().Port();
-    FDM->PortaLocal = FLocal->Port();
+    FDM->PortaLocal = APortaLocal ? APortaLocal : FLocal->Port();
     TORBTestBroker::Instance().Configure(*FDM->MQTTClient);
     FJanela = new TFormPrincipal(Ini());
     FJanela->show();
@@ -407,6 +410,105 @@ private slots:
     FecharPopups();
     c->ComboBox1->setCurrentIndex(0);
     QTRY_VERIFY_WITH_TIMEOUT(FDM->MQTTClient->IsConnected(), 10000);
+  }
+
+  // Leaving the screen without a connection gives the switch up: the stored profile comes
+  // back at once (connected, the overlay gone, the screen showing it) and a notice says so.
+  void LeavingWithoutAConnectionRestoresTheStoredProfile_data() {
+    QTest::addColumn<QString>("Como");
+    QTest::addColumn<int>("Idioma");
+    QTest::addColumn<QString>("Aviso");
+    QTest::newRow("back after the warning, English")
+        << "warning" << 1033 << "Not connected: back to the saved connection.";
+    QTest::newRow("Escape during the check, Portuguese")
+        << "escape" << 1046 << "Sem conexão: de volta à conexão salva.";
+    QTest::newRow("another screen during the check, Spanish")
+        << "screen" << 22538 << "Sin conexión: de vuelta a la conexión guardada.";
+  }
+  void LeavingWithoutAConnectionRestoresTheStoredProfile() {
+    QFETCH(QString, Como);
+    QFETCH(int, Idioma);
+    QFETCH(QString, Aviso);
+    QTRY_VERIFY_WITH_TIMEOUT(FDM->MQTTClient->IsConnected(), 10000);
+    const QString tipo = Valor("connection/Type"), host = Valor("connection/BrokerHostName");
+    QCOMPARE(tipo, QStringLiteral("0"));
+    TORBLanguageManager::Instance().SetCurrentLanguage(Idioma);
+    FDM->PortaLocal = PortaFechada();
+    FJanela->IrParaConfiguracao();
+    TFormConfiguracao *c = Config();
+    c->Timer1->setInterval(1500);
+    c->ComboBox1->setCurrentIndex(1);
+    c->edt_conexao_local->setText(QStringLiteral("127.0.0.1"));
+    Tocar(c->Rectangle1);
+    QVERIFY(c->PerfilPendente());
+    QVERIFY(FJanela->modalCarregando->isVisible());
+    if (Como == "warning") {
+      QTRY_COMPARE_WITH_TIMEOUT(ORBDialogosAbertos(FJanela->layMain).size(), 1, 5000);
+      FecharPopups();
+      Tocar(FJanela->btnVoltar);
+    } else if (Como == "escape") {
+      QTest::keyClick(FJanela->windowHandle(), Qt::Key_Escape);
+    } else {
+      FJanela->IrParaSobre();
+    }
+    QVERIFY(FJanela->tbcPrincipal->ActualForm() != c);
+    QVERIFY(!c->PerfilPendente());
+    QVERIFY(TORBFMXMensagem::Toast());
+    QTRY_COMPARE(TORBFMXMensagem::Toast()->TextoAtual(), Aviso);
+    QTRY_VERIFY_WITH_TIMEOUT(FDM->MQTTClient->IsConnected(), 10000);
+    QCOMPARE(FDM->MQTTClient->BrokerPort, TORBTestBroker::Instance().Port());
+    QCOMPARE(FDM->MQTTClient->Credentials.Username, QString::fromUtf8(ORBDeploy::CloudUser));
+    QTRY_VERIFY_WITH_TIMEOUT(!FJanela->modalCarregando->isVisible(), 3000);
+    QTest::qWait(2000); // later status ticks and the (stopped) check change nothing
+    QVERIFY(FDM->MQTTClient->IsConnected());
+    QVERIFY(!FJanela->modalCarregando->isVisible());
+    QCOMPARE(Valor("connection/Type"), tipo);
+    QCOMPARE(Valor("connection/BrokerHostName"), host);
+    FJanela->IrParaConfiguracao();
+    QCOMPARE(c->ComboBox1->currentIndex(), 0); // the stored choice again
+    QVERIFY(!c->lyt_local->isVisible());
+    FJanela->IrParaMaquinaLista();
+    FDM->PortaLocal = FLocal->Port();
+    TORBLanguageManager::Instance().SetCurrentLanguage(1033);
+  }
+
+  // "address:port" reaches a broker on another port than the deployment's, and the next
+  // start uses it again; a port that cannot be one is refused before anything changes.
+  void LocalAddressWithAPort() {
+    QTRY_VERIFY_WITH_TIMEOUT(FDM->MQTTClient->IsConnected(), 10000);
+    FDM->PortaLocal = PortaFechada(); // the deployment's local port: nothing answers there
+    FJanela->IrParaConfiguracao();
+    TFormConfiguracao *c = Config();
+    c->ComboBox1->setCurrentIndex(1);
+    for (const char *ruim : {"127.0.0.1:0", "127.0.0.1:70000", "127.0.0.1:mqtt"}) {
+      c->edt_conexao_local->setText(QString::fromLatin1(ruim));
+      Tocar(c->Rectangle1);
+      QCOMPARE(ORBDialogosAbertos(FJanela->layMain).size(), 1);
+      const QString texto = ORBDialogosAbertos(FJanela->layMain).first()->Text;
+      QVERIFY2(texto.startsWith(QStringLiteral("The address cannot be used.")), qPrintable(texto));
+      QVERIFY(!c->Verificando());
+      QVERIFY(FDM->MQTTClient->IsConnected());
+      QCOMPARE(FDM->MQTTClient->BrokerPort, TORBTestBroker::Instance().Port());
+      FecharPopups();
+    }
+    const QString endereco = QStringLiteral("127.0.0.1:%1").arg(FLocal->Port());
+    c->edt_conexao_local->setText(endereco);
+    Tocar(c->Rectangle1);
+    QTRY_VERIFY_WITH_TIMEOUT(FDM->MQTTClient->IsConnected(), 10000);
+    QCOMPARE(FDM->MQTTClient->BrokerHostName, QStringLiteral("127.0.0.1"));
+    QCOMPARE(FDM->MQTTClient->BrokerPort, FLocal->Port());
+    QTRY_COMPARE(Valor("connection/Type"), QStringLiteral("1"));
+    QCOMPARE(Valor("connection/BrokerHostName"), endereco);
+    // The next start, with the deployment's local port still closed, uses the stored one.
+    FecharSessao();
+    NovaSessao(PortaFechada());
+    QTRY_VERIFY_WITH_TIMEOUT(FDM->MQTTClient->IsConnected(), 10000);
+    QCOMPARE(FDM->MQTTClient->BrokerPort, FLocal->Port());
+    QCOMPARE(FDM->MQTTClient->Credentials.Username, QString::fromUtf8(ORBDeploy::LocalUser));
+    FJanela->IrParaConfiguracao();
+    QCOMPARE(Config()->edt_conexao_local->text(), endereco);
+    FDM->PortaLocal = FLocal->Port();
+    VoltarParaNuvem();
   }
 
   // Leaving the screen ends the pending check: no message on another screen.

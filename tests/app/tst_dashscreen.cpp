@@ -733,6 +733,35 @@ private slots:
     QVERIFY(ORBWaitUntil([&] { return !bloco->Mensagens().contains(linha); }));
   }
 
+  // The history's texts (cleared alarms among them) never reach the live block, and a line
+  // the broker keeps retained shows once however many times the dashboard is built.
+  void alarmBlockShowsLiveLinesOnce() {
+    Abrir("PDS0002");
+    const QString fila = Maq("PDS0002")->AlarmeFila();
+    const QString topico = "/IoT/PDS0002/" + fila;
+    QVERIFY(FProbe->Publish(topico, "[vazio]"));
+    QVERIFY(ORBWaitUntil([&] { return Maq("PDS0002")->Alarmes().isEmpty(); }));
+    const QString retida = QStringLiteral("Spindle fault %1").arg(QDateTime::currentMSecsSinceEpoch());
+    QVERIFY(FProbe->Publish(topico, retida.toUtf8(), true));
+    QVERIFY(ORBWaitUntil([&] { return Widget<TAlarmeDesenho>(C(), fila)->Mensagens().contains(retida); }));
+    Dash()->ListarHistoricoAlarmes(QStringLiteral("Cleared long ago|05/03 10:00|ALARME\r\n"
+                                                  "Tool change|05/03 10:01|MENSAGEM"));
+    QCOMPARE(Maq("PDS0002")->AlarmesHistorico().size(), 2);
+    const bool escuro = FJanela->FEscuro;
+    for (int i = 0; i < 3; ++i) {
+      FJanela->FEscuro = !FJanela->FEscuro;
+      Dash()->AplicarEsquema(FJanela->FEscuro);
+      QTest::qWait(400); // the subscription made by the build brings the retained line again
+      QCOMPARE(Widget<TAlarmeDesenho>(C(), fila)->Mensagens(), QStringList{retida});
+      QCOMPARE(Maq("PDS0002")->Alarmes(), QStringList{retida});
+    }
+    FJanela->FEscuro = escuro;
+    Dash()->AplicarEsquema(escuro);
+    QVERIFY(FProbe->Publish(topico, QByteArray(), true)); // the broker forgets it
+    QVERIFY(FProbe->Publish(topico, "[vazio]"));
+    QVERIFY(ORBWaitUntil([&] { return Widget<TAlarmeDesenho>(C(), fila)->Mensagens().isEmpty(); }));
+  }
+
   // Leaving by the drawer stops the dashboard too; a machine deleted afterwards is never
   // touched again, and one deleted while shown stops the screen on its next tick.
   void deletedMachines() {

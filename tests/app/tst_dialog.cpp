@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -439,6 +440,47 @@ private slots:
     SalvarPng(FHost, QStringLiteral("dialog-confirmation.png"));
     Tocar(FHost, CentroNaJanela(LDialog->Button(btCancel)));
     QTRY_COMPARE(LResultado, TORBDialogModalResult::mrCancel);
+  }
+
+  // The keyboard while a card shows: Escape dismisses it silently, Enter answers a message
+  // that has OK alone, and no key reaches the field that had the focus (which gets it back).
+  void KeysOnTheCard_data() {
+    QTest::addColumn<bool>("Confirmacao");
+    QTest::addColumn<int>("Tecla");
+    QTest::addColumn<bool>("Fecha");
+    QTest::addColumn<int>("Resultado"); // -1: nothing reported
+    QTest::newRow("warning, Escape") << false << int(Qt::Key_Escape) << true << -1;
+    QTest::newRow("warning, Return") << false << int(Qt::Key_Return) << true << int(TORBDialogModalResult::mrOk);
+    QTest::newRow("warning, keypad Enter") << false << int(Qt::Key_Enter) << true
+                                           << int(TORBDialogModalResult::mrOk);
+    QTest::newRow("warning, a letter") << false << int(Qt::Key_A) << false << -1;
+    QTest::newRow("confirmation, Escape") << true << int(Qt::Key_Escape) << true << -1;
+    QTest::newRow("confirmation, Return") << true << int(Qt::Key_Return) << false << -1;
+  }
+  void KeysOnTheCard() {
+    QFETCH(bool, Confirmacao);
+    QFETCH(int, Tecla);
+    QFETCH(bool, Fecha);
+    QFETCH(int, Resultado);
+    auto *LCampo = new QLineEdit(FHost);
+    LCampo->setGeometry(10, 10, 200, 30);
+    LCampo->show();
+    LCampo->setFocus();
+    QCOMPARE(FHost->focusWidget(), LCampo);
+    QSignalSpy LEnter(LCampo, &QLineEdit::returnPressed);
+    QList<int> LRecebidos;
+    const auto LProc = [&](TORBDialogModalResult R) { LRecebidos << int(R); };
+    TORBFMXDialog *LDialog = Confirmacao ? ShowConfirmation(FHost, "Delete?", LProc, "Delete", "No", "Yes")
+                                         : ShowWarning(FHost, "Key already registered!", LProc);
+    QVERIFY(FHost->focusWidget() != LCampo);
+    QTest::keyClick(FHost->windowHandle(), Qt::Key(Tecla));
+    QTest::qWait(400); // a report comes after the key; the fade takes 0.2 s
+    QCOMPARE(!LDialog->IsShowMsg(), Fecha);
+    QCOMPARE(LRecebidos, Resultado < 0 ? QList<int>{} : QList<int>{Resultado});
+    QCOMPARE(LEnter.count(), 0);
+    QVERIFY(LCampo->text().isEmpty());
+    if (Fecha)
+      QCOMPARE(FHost->focusWidget(), LCampo);
   }
 
   void ShownAgainAfterClose() {

@@ -464,10 +464,10 @@ private slots:
     QCOMPARE(A()->Alarmes->rowCount(), 2);
     // The same history again (every 50 s): the machine's texts do not grow, and the rows stay
     // where the user scrolled them.
-    const qsizetype guardados = Maq(KSerials[2])->Alarmes().size();
+    const qsizetype guardados = Maq(KSerials[2])->AlarmesHistorico().size();
     QSignalSpy reset(A()->Alarmes, &QAbstractItemModel::modelReset);
     Responder(FDM->GuidAlarme(), texto);
-    QCOMPARE(Maq(KSerials[2])->Alarmes().size(), guardados);
+    QCOMPARE(Maq(KSerials[2])->AlarmesHistorico().size(), guardados);
     QCOMPARE(reset.count(), 0);
     Dash()->Navegar("recMaquina");
     Dash()->Navegar("recAlarme");

@@ -246,8 +246,9 @@ private slots:
     QCOMPARE(Aviso()->Text, mensagem);
     QVERIFY(!t->Enviando());
     QCOMPARE(t->TabAtual(), TTab::Geral);
-    QCOMPARE(FJanela->focusWidget() ? FJanela->focusWidget()->objectName() : QString(), foco);
+    // The warning has the keyboard while it shows; answered, it hands it to the field to mend.
     FecharAvisos();
+    QCOMPARE(FJanela->focusWidget() ? FJanela->focusWidget()->objectName() : QString(), foco);
   }
 
   // The choices are the screen's own copies: replies that replace or empty the machine's

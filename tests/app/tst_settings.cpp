@@ -108,6 +108,18 @@ private slots:
         << QByteArray("[Settings]\nTheme=TRUE\n[connection]\nType=0\n") << true << "True"
         << "cloud" << LNuvem << true << 1033 << "0"
         << "";
+    QTest::newRow("local with a port")
+        << QByteArray("[Settings]\nTheme=False\n[connection]\nType=1\nBrokerHostName=127.0.0.1:1884\n")
+        << false << "False"
+        << "local 1884"
+        << "127.0.0.1" << true << 1033 << "1"
+        << "127.0.0.1:1884";
+    QTest::newRow("local with an unreadable address: put as it is")
+        << QByteArray("[Settings]\nTheme=False\n[connection]\nType=1\nBrokerHostName=h:99999\n")
+        << false << "False"
+        << "local"
+        << "h:99999" << true << 1033 << "1"
+        << "h:99999";
     QTest::newRow("local with empty host: no attempt")
         << QByteArray("[Settings]\nTheme=False\n[connection]\nType=1\nBrokerHostName=\n") << false << "False"
         << "local"
@@ -158,10 +170,10 @@ private slots:
       QCOMPARE(C.Credentials.Password, QString::fromUtf8(ORBDeploy::CloudPassword));
       QCOMPARE(C.BrokerPort, 8883); // port and TLS are left as they were
       QCOMPARE(C.UseSSL, true);
-    } else if (Perfil == "local") {
+    } else if (Perfil.startsWith("local")) {
       QCOMPARE(C.Credentials.Username, QString::fromUtf8(ORBDeploy::LocalUser));
       QCOMPARE(C.Credentials.Password, QString::fromUtf8(ORBDeploy::LocalPassword));
-      QCOMPARE(C.BrokerPort, 1883);
+      QCOMPARE(C.BrokerPort, Perfil == "local" ? 1883 : Perfil.section(' ', 1).toInt());
       QCOMPARE(C.UseSSL, false);
     } else {
       QCOMPARE(C.Credentials.Username, QStringLiteral("u0"));
@@ -173,6 +185,44 @@ private slots:
     QCOMPARE(Valor(Ini(), "Settings/Theme"), Tema);
     QCOMPARE(Valor(Ini(), "connection/Type"), Tipo);
     QCOMPARE(Valor(Ini(), "connection/BrokerHostName"), HostArquivo);
+  }
+
+  // The local profile's address: a bare host keeps the default port; a port must be a number
+  // from 1 to 65535.
+  void BrokerAddress_data() {
+    QTest::addColumn<QString>("Texto");
+    QTest::addColumn<bool>("Valido");
+    QTest::addColumn<QString>("Host");
+    QTest::addColumn<int>("Porta");
+    QTest::newRow("bare address") << " 192.168.0.10 " << true << "192.168.0.10" << 1883;
+    QTest::newRow("host name") << "broker.local" << true << "broker.local" << 1883;
+    QTest::newRow("with a port") << "192.168.0.10:1884" << true << "192.168.0.10" << 1884;
+    QTest::newRow("blanks around the colon") << "h : 2000" << true << "h" << 2000;
+    QTest::newRow("highest port") << "h:65535" << true << "h" << 65535;
+    QTest::newRow("bare IPv6") << "::1" << true << "::1" << 1883;
+    QTest::newRow("IPv6 with a port") << "[::1]:1884" << true << "::1" << 1884;
+    QTest::newRow("IPv6 in brackets, no port") << "[fe80::1]" << true << "fe80::1" << 1883;
+    QTest::newRow("port 0") << "h:0" << false << "" << 0;
+    QTest::newRow("port too high") << "h:65536" << false << "" << 0;
+    QTest::newRow("port not a number") << "h:mqtt" << false << "" << 0;
+    QTest::newRow("signed port") << "h:+1884" << false << "" << 0;
+    QTest::newRow("long digits") << "h:0000001884" << false << "" << 0;
+    QTest::newRow("colon, no port") << "h:" << false << "" << 0;
+    QTest::newRow("port, no host") << ":1884" << false << "" << 0;
+    QTest::newRow("empty") << "  " << false << "" << 0;
+    QTest::newRow("unclosed bracket") << "[::1:1884" << false << "" << 0;
+    QTest::newRow("text after the bracket") << "[::1]x1884" << false << "" << 0;
+  }
+  void BrokerAddress() {
+    QFETCH(QString, Texto);
+    QFETCH(bool, Valido);
+    QFETCH(QString, Host);
+    QFETCH(int, Porta);
+    QString LHost = QStringLiteral("before");
+    int LPorta = -1;
+    QCOMPARE(LerEnderecoBroker(Texto, 1883, LHost, LPorta), Valido);
+    QCOMPARE(LHost, Valido ? Host : QStringLiteral("before"));
+    QCOMPARE(LPorta, Valido ? Porta : -1);
   }
 
   void FirstRunFileText() {

@@ -5,6 +5,7 @@
 #include "ORBFakeScreens.h"
 #include "ORBServerMethodLib.h"
 #include "ORBTopicos.h"
+#include "ORBMemTable.h"
 #include "UDM.h"
 
 #include <QBuffer>
@@ -40,6 +41,7 @@ class TstDispatch : public QObject {
   QTemporaryDir FDir;
   std::unique_ptr<TDataModulePrincipal> DM;
   TFakeScreenHost Host;
+  QString FArquivo; // the machine file of the current case
 
   TMaquina *Add(const QString &ASerial) {
     auto *m = new TMaquina;
@@ -55,8 +57,8 @@ class TstDispatch : public QObject {
 private slots:
   void init() {
     DM.reset();
-    DM = std::make_unique<TDataModulePrincipal>(nullptr,
-                                                FDir.filePath(QStringLiteral("m%1.xml").arg(qrand_())));
+    FArquivo = FDir.filePath(QStringLiteral("m%1.xml").arg(qrand_()));
+    DM = std::make_unique<TDataModulePrincipal>(nullptr, FArquivo);
     DM->TimerConexao->stop();
     DM->SetScreenHost(&Host);
     Host = TFakeScreenHost();
@@ -460,27 +462,68 @@ private slots:
     QCOMPARE(m->InfoVersao(), QStringLiteral("7"));
   }
 
-  // Texts longer than the machine file's columns are refused: accepting one would make every
-  // later save of the list fail.
-  void textsTooLongForTheFileAreRefused() {
+  // A text longer than the machine file's 100-character column no longer costs the message:
+  // it is applied, cut where the file keeps it (with a line in the session log), so the
+  // version still moves and the list stays storable.
+  void textsTooLongForTheFileAreCut_data() {
+    QTest::addColumn<QString>("topico");
+    QTest::addColumn<QString>("payload");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("naMaquina");
+    QTest::addColumn<QString>("noArquivo");
+    const QString longo = QString(100, QLatin1Char('N')) + "XYZ";
+    const QString cem(100, QLatin1Char('N'));
+    QTest::newRow("INFO name") << "/IoT/T77/INFO" << longo + ";x;VF-2;4"
+                               << "NOME" << cem << cem;
+    QTest::newRow("INFO model") << "/IoT/T77/INFO" << "Torno;x;" + longo + ";4"
+                                << "MODELO" << cem << cem;
+    QTest::newRow("INFO version") << "/IoT/T77/INFO" << "Torno;x;VF-2;" + longo << "FOTO_VERSAO" << cem << cem;
+    // The whole id names the model's topics; the file keeps its first 100 characters.
+    QTest::newRow("MODELO") << "/IoT/T77/MODELO" << longo << "MODELO_ID" << longo << cem;
+    QTest::newRow("PREFIXO") << "/IoT/PREFIXO/T7" << longo << "MODELO_ID" << longo << cem;
+  }
+  void textsTooLongForTheFileAreCut() {
+    QFETCH(QString, topico);
+    QFETCH(QString, payload);
+    QFETCH(QString, campo);
+    QFETCH(QString, naMaquina);
+    QFETCH(QString, noArquivo);
     TMaquina *m = DM->FindMachineBySerial("T77");
     Send("/IoT/T77/INFO", "Torno;x;VF-2;3");
     Send("/IoT/T77/MODELO", "M1");
-    const QString longo(101, QLatin1Char('N'));
-    Send("/IoT/T77/INFO", (longo + ";x;VF-2;4").toUtf8());
-    Send("/IoT/T77/INFO", ("Torno;x;" + longo + ";4").toUtf8());
-    Send("/IoT/T77/INFO", ("Torno;x;VF-2;" + longo).toUtf8());
-    Send("/IoT/T77/MODELO", longo.toUtf8());
-    Send("/IoT/PREFIXO/T7", longo.toUtf8());
-    Send("/IoT/PREFIXO/S1", longo.toUtf8());
-    QVERIFY(DM->FindMachineBySerial("S1")->PrefixoLayout().isEmpty());
-    QCOMPARE(m->Nome(), QStringLiteral("Torno"));
-    QCOMPARE(m->ModeloNome(), QStringLiteral("VF-2"));
-    QCOMPARE(m->InfoVersao(), QStringLiteral("3"));
-    QCOMPARE(m->ModeloID(), QStringLiteral("M1"));
-    DM->MaquinaListaSalvar(); // still storable
-    Send("/IoT/T77/INFO", (QString(100, QLatin1Char('N')) + ";x;VF-2;4").toUtf8());
-    QCOMPARE(m->Nome().size(), 100); // exactly the column size is fine
+    const auto valor = [&](const TMaquina *AM) {
+      return campo == "NOME"     ? AM->Nome()
+             : campo == "MODELO" ? AM->ModeloNome()
+             : campo == "FOTO_VERSAO" ? AM->InfoVersao()
+                                      : AM->ModeloID();
+    };
+    Host.Atual = TFakeScreenHost::Dashboard;
+    Host.Dash.Serial = "T77";
+    Host.Dash.Calls.clear();
+    Send(topico, payload.toUtf8());
+    QCOMPARE(valor(m), naMaquina);
+    QVERIFY2(DM->Log().first().contains("T77") && DM->Log().first().contains("103 characters"),
+             qPrintable(DM->Log().first()));
+    const bool info = topico.endsWith("INFO");
+    if (info) {
+      QVERIFY(m->InfoVersao() != QStringLiteral("3")); // the version moved: photo and layout asked for
+      QCOMPARE(Host.Dash.Calls, QStringList{"DoRefresh"});
+      // The same message again: the held (cut) version is the one it carries.
+      Send(topico, payload.toUtf8());
+      QCOMPARE(Host.Dash.Calls.size(), 1);
+    }
+    DM->MaquinaListaSalvar();
+    QFile f(FArquivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    TORBMemTable tabela;
+    tabela.LoadFromBinary(f.readAll());
+    bool achou = false;
+    for (bool ok = tabela.First(); ok && !tabela.Eof(); ok = tabela.Next())
+      if (tabela.Value("CHAVE").toString() == "T77") {
+        achou = true;
+        QCOMPARE(tabela.Value(campo).toString(), noArquivo);
+      }
+    QVERIFY(achou);
   }
 
   void alarmQueue() {
@@ -523,6 +566,12 @@ private slots:
     Host.Dash.Serial = mostra;
     Send("/IoT/S1/" + fila, payload);
     QCOMPARE(Host.Dash.Calls, chamadas);
+    // Delivered again (a retained line at the next subscription): the block has it already.
+    if (fila == "ALARMES" && payload != "[vazio]") {
+      Send("/IoT/S1/" + fila, payload);
+      QCOMPARE(Host.Dash.Calls, chamadas);
+      QCOMPARE(DM->FindMachineBySerial("S1")->Alarmes(), QStringList{QString::fromUtf8(payload)});
+    }
   }
 
   // A dashboard drawn from the default layout is rebuilt when that layout changes; the same

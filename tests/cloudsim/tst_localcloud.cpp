@@ -231,9 +231,13 @@ private slots:
       QVERIFY(shim.setPermissions(shim.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther |
                                   QFile::ReadGroup | QFile::ReadOther));
     }
-    // The photo bucket as setup.sh installed it in the source tree.
-    QVERIFY(
-        QFile::link(fonte + QStringLiteral("/cloudsim/storage"), repo + QStringLiteral("/cloudsim/storage")));
+    // The photo bucket as setup.sh installed it in the source tree, copied: the ordinary
+    // user may not enter the source tree (a clone in root's home or a private folder).
+    QVERIFY2(QFileInfo::exists(fonte + QStringLiteral("/cloudsim/storage/node_modules/s3rver/bin/s3rver.js")),
+             "s3rver is not installed in the source tree: run scripts/setup.sh");
+    QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), fonte + QStringLiteral("/cloudsim/storage"),
+                                                      repo + QStringLiteral("/cloudsim/storage")}),
+             0);
     if (!usuario.isEmpty())
       QCOMPARE(QProcess::execute(QStringLiteral("chown"),
                                  {QStringLiteral("-R"), usuario + ':' + usuario, base.path()}),

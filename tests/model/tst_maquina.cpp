@@ -75,14 +75,31 @@ private slots:
 
   void alarmLines() {
     TMaquina m;
-    m.AlarmeAdicionar(" spindle ");
-    m.AlarmeAdicionar("[VAZIO]");
+    QVERIFY(m.AlarmeAdicionar(" spindle "));
+    QVERIFY(m.AlarmeAdicionar("[VAZIO]"));
     QCOMPARE(m.Alarmes(), (QStringList{" spindle ", "[VAZIO]"}));
-    m.AlarmeAdicionar("  [vazio]  ");
+    QVERIFY(m.AlarmeAdicionar("  [vazio]  "));
     QVERIFY(m.Alarmes().isEmpty());
   }
 
-  // The alarm history comes every 50 s with the same texts: the list must not grow with it.
+  // The broker delivers a retained line again at every subscription: it is held once, and
+  // after "[vazio]" the same line counts as new.
+  void alarmLineDeliveredAgainIsHeldOnce() {
+    TMaquina m;
+    QVERIFY(m.AlarmeAdicionar("E-STOP pressed"));
+    QVERIFY(m.AlarmeAdicionar("Door open"));
+    for (int i = 0; i < 3; ++i) {
+      QVERIFY(!m.AlarmeAdicionar("E-STOP pressed"));
+      QVERIFY(!m.AlarmeAdicionar("Door open"));
+    }
+    QCOMPARE(m.Alarmes(), (QStringList{"E-STOP pressed", "Door open"}));
+    QVERIFY(m.AlarmeAdicionar("[vazio]"));
+    QVERIFY(m.AlarmeAdicionar("Door open"));
+    QCOMPARE(m.Alarmes(), QStringList{"Door open"});
+  }
+
+  // The alarm history comes every 50 s with the same texts: its list must not grow with it,
+  // and its texts (cleared alarms among them) never join the live lines.
   void alarmHistoryAppendsOnlyNewTexts() {
     TMaquina m;
     m.AlarmeAdicionar("Door open");
@@ -90,7 +107,11 @@ private slots:
                                 " [vazio] ",        "low oil"};
     for (int i = 0; i < 3; ++i)
       m.AlarmesHistoricoAdicionar(historico);
-    QCOMPARE(m.Alarmes(), (QStringList{"Door open", "Spindle overload", "Low oil", "low oil"}));
+    QCOMPARE(m.AlarmesHistorico(), (QStringList{"Spindle overload", "Door open", "Low oil", "low oil"}));
+    QCOMPARE(m.Alarmes(), QStringList{"Door open"});
+    m.AlarmeAdicionar("[vazio]"); // the live lines empty; the history stays
+    QVERIFY(m.Alarmes().isEmpty());
+    QCOMPARE(m.AlarmesHistorico().size(), 4);
   }
 
   void alarmListKeepsTheNewest_data() {
@@ -111,8 +132,10 @@ private slots:
       for (const QString &t : textos)
         m.AlarmeAdicionar(t);
     }
-    QCOMPARE(m.Alarmes().size(), TMaquina::MaxAlarmes);
-    QCOMPARE(m.Alarmes(), textos.mid(1200 - TMaquina::MaxAlarmes));
+    const QStringList &lista = historico ? m.AlarmesHistorico() : m.Alarmes();
+    QCOMPARE(lista.size(), TMaquina::MaxAlarmes);
+    QCOMPARE(lista, textos.mid(1200 - TMaquina::MaxAlarmes));
+    QVERIFY((historico ? m.Alarmes() : m.AlarmesHistorico()).isEmpty());
   }
 
   // New keys stop at the bound; the keys held keep taking values, and a cleared record

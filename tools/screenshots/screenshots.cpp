@@ -4,6 +4,7 @@
 #include "ORBFMXDialog.h"
 #include "ORBFMXInputDialog.h"
 #include "ORBFMXMainLayout.h"
+#include "ORBFMXMensagemToast.h"
 #include "ORBFMXMaquina.h"
 #include "ORBLanguage.h"
 #include "ORBPainelManutencaoHistorico.h"
@@ -138,7 +139,9 @@ int main(int argc, char *argv[]) {
   TDataModulePrincipal dm(nullptr, tmp.filePath(QStringLiteral("mtbMaquinas.xml")));
   Demonstracao(dm);
   TFormPrincipal janela(tmp.filePath(QStringLiteral("orbiot.ini")));
-  janela.resize(420, 760);
+  // ORB_SCREENSHOT_WIDTH: another window width, to look at the screens on a wide display.
+  const int largura = qEnvironmentVariableIntValue("ORB_SCREENSHOT_WIDTH");
+  janela.resize(largura > 0 ? largura : 420, 760);
   janela.show();
   Esperar(700);
   auto salvar = [&](const QString &ANome) {
@@ -195,9 +198,13 @@ int main(int argc, char *argv[]) {
         cfg->Timer1Timer();
         salvar(QStringLiteral("settings_failed_") + sufixo);
         FecharPopups(janela);
-        const QSignalBlocker bloqueio(cfg->ComboBox1);
-        cfg->ComboBox1->setCurrentIndex(0);
-        cfg->lyt_local->hide();
+        // Leaving without a connection: back on the list, the saved profile again, and the
+        // notice that says so.
+        janela.IrParaMaquinaLista();
+        janela.AplicarLayout();
+        salvar(QStringLiteral("settings_restored_") + sufixo);
+        while (TORBFMXMensagem::Toast() && TORBFMXMensagem::Toast()->isVisible())
+          Esperar(200);
       }
       janela.IrParaInstrucao();
       salvar(QStringLiteral("help_") + sufixo);
