@@ -221,6 +221,8 @@ private slots:
       QTest::addRow("PREFIXO %s", p) << "/IoT/PREFIXO/AB" << QByteArray(p);
     }
     QTest::newRow("PREFIXO empty") << "/IoT/PREFIXO/AB" << QByteArray();
+    // Longer than a file column is applied (cut where stored), but not without bound.
+    QTest::newRow("MODELO 1001 characters") << "/IoT/T77/MODELO" << QByteArray(1001, 'M');
   }
   void modelIdNotATopicLevel() {
     QFETCH(QString, topico);
