@@ -3,8 +3,9 @@
 #include "ORBPalette.h"
 
 #include <QAbstractButton>
-#include <QKeyEvent>
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMouseEvent>
@@ -16,6 +17,7 @@ namespace {
 
 // Fixed geometry of the card, in device-independent pixels.
 constexpr int KMargemCard = 25;       // card width = owner width - 2 x 25
+constexpr int KLarguraMaximaCard = 560; // ... at most
 constexpr int KMargemAlturaCard = 35; // card height never exceeds owner height - 35
 constexpr int KAlturaExtraCard = 50;
 constexpr int KBarraMargemTopo = 10, KBarraMargemLado = 15;
@@ -161,9 +163,22 @@ protected:
       p.setBrush(LRealce);
       p.drawRoundedRect(QRectF(rect()).adjusted(2, 8, -2, -8), 4, 4);
     }
+    if (hasFocus()) { // reached with Tab: framed, pressed with Space or Enter
+      p.setPen(QPen(LCor, 2));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(QRectF(rect()).adjusted(3, 9, -3, -9), 4, 4);
+    }
     p.setPen(LCor);
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+  }
+  void keyPressEvent(QKeyEvent *AEvent) override {
+    if (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter) {
+      AEvent->accept();
+      click();
+      return;
+    }
+    QAbstractButton::keyPressEvent(AEvent);
   }
 };
 
@@ -238,6 +253,9 @@ void TORBFMXDialog::CriarPartes() {
   FBtnCustom = new TORBDialogBtn(FRectMsgBottom);
   FBtnOk = new TORBDialogBtn(FRectMsgBottom);
   FBtnCancel = new TORBDialogBtn(FRectMsgBottom);
+  for (QWidget *b : {static_cast<QWidget *>(FBtnCustom), static_cast<QWidget *>(FBtnOk),
+                     static_cast<QWidget *>(FBtnCancel)})
+    b->installEventFilter(this); // Tab and the arrows stay among the buttons
   connect(FBtnOk, &QAbstractButton::clicked, this, [this] { ButtonClick(TORBDialogModalResult::mrOk); });
   connect(FBtnCancel, &QAbstractButton::clicked, this,
           [this] { ButtonClick(TORBDialogModalResult::mrCancel); });
@@ -380,7 +398,8 @@ void TORBFMXDialog::Posicionar() {
   if (FRectMsgBlack)
     FRectMsgBlack->setGeometry(-KOverhang, -KOverhang, W + 2 * KOverhang, H + 2 * KOverhang);
 
-  const int LCardW = std::max(0, W - 2 * KMargemCard);
+  // A readable width on a wide window: a question is not as wide as the monitor.
+  const int LCardW = std::clamp(W - 2 * KMargemCard, 0, KLarguraMaximaCard);
   const int LBarraW = std::max(0, LCardW - 2 * KBarraMargemLado);
   const int LTituloH = AlturaTexto(FLabelMsgTitle, LBarraW - KTituloMargemEsq);
   const int LBarraH = LTituloH + KBarraAlturaExtra;
@@ -419,6 +438,15 @@ void TORBFMXDialog::Posicionar() {
 }
 
 bool TORBFMXDialog::eventFilter(QObject *AWatched, QEvent *AEvent) {
+  if (AEvent->type() == QEvent::KeyPress && AWatched != FLayoutMsg &&
+      (AWatched == FBtnOk || AWatched == FBtnCancel || AWatched == FBtnCustom)) {
+    const int k = static_cast<QKeyEvent *>(AEvent)->key();
+    if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Left || k == Qt::Key_Right ||
+        k == Qt::Key_Escape || k == Qt::Key_Back) {
+      TeclaPressionada(k);
+      return true;
+    }
+  }
   if (AWatched == FHost && AEvent->type() == QEvent::Resize && IsShowMsg())
     Posicionar();
   if (AWatched == FLayoutMsg && AEvent->type() == QEvent::KeyPress && FLayoutMsg &&
@@ -434,6 +462,25 @@ void TORBFMXDialog::TeclaPressionada(int AKey) {
   switch (AKey) {
   case Qt::Key_Escape:
   case Qt::Key_Back: Dismiss(); break;
+  case Qt::Key_Tab:
+  case Qt::Key_Backtab:
+  case Qt::Key_Left:
+  case Qt::Key_Right: {
+    // The keyboard reaches the buttons: each press moves to the next one shown.
+    QList<QWidget *> botoes;
+    for (QWidget *b : {static_cast<QWidget *>(FBtnCustom), static_cast<QWidget *>(FBtnCancel),
+                       static_cast<QWidget *>(FBtnOk)})
+      if (b && b->isVisible())
+        botoes.append(b);
+    if (botoes.isEmpty())
+      break;
+    const bool volta = AKey == Qt::Key_Backtab || AKey == Qt::Key_Left;
+    const auto i = botoes.indexOf(QApplication::focusWidget());
+    const auto n = botoes.size();
+    const auto j = i < 0 ? (volta ? n - 1 : 0) : (i + (volta ? n - 1 : 1)) % n;
+    botoes.at(j)->setFocus(Qt::TabFocusReason);
+    break;
+  }
   case Qt::Key_Return:
   case Qt::Key_Enter:
     // Only a message with OK alone: a confirmation is never answered by a stray Enter.

@@ -87,7 +87,7 @@ void TORBFMXInputDialog::changeEvent(QEvent *AEvent) {
 void TORBFMXInputDialog::Reposition() {
   QWidget *owner = parentWidget();
   setGeometry(owner->rect());
-  const int w = qMax(200, width() - 50);
+  const int w = qBound(200, width() - 50, 560); // readable, and centred on a wide window
   FCard->setFixedWidth(w);
   FCard->adjustSize();
   FCard->move((width() - w) / 2, qMax(10, (height() - FCard->height()) / 3));

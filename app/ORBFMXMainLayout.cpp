@@ -38,6 +38,11 @@ TFormBase *TORBFMXMainLayout::GetFormInMemory(const QMetaObject &AClassType) con
   return c ? c->Objeto : nullptr;
 }
 
+QWidget *TORBFMXMainLayout::Pagina(const QMetaObject &AClassType) const {
+  const TControleTela *c = Find(AClassType);
+  return c ? c->TabItem : nullptr;
+}
+
 void TORBFMXMainLayout::SetMainLayoutName(const QString &AName) {
   if (AName.trimmed().isEmpty())
     throw EORBError(QStringLiteral("Nome inválido!"));

@@ -28,6 +28,8 @@ public:
   // Every screen made so far, in creation order.
   QList<TFormBase *> Forms() const;
   TFormBase *GetFormInMemory(const QMetaObject &AClassType) const;
+  // The page that holds that screen's content (null before the screen was made).
+  QWidget *Pagina(const QMetaObject &AClassType) const;
 
   TFormBase *ActualForm() const { return FActualForm; }
   const QMetaObject *ActualClass() const { return FActualClass; }

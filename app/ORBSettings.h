@@ -35,6 +35,12 @@ inline constexpr TORBSettingKey CodLang{"Language", "CodLang", "1033"};
 // lines): 32 upper-case hexadecimal digits drawn at the first start and kept; a missing or
 // malformed value is replaced by a new one.
 inline constexpr TORBSettingKey DeviceId{"Settings", "DeviceId", ""};
+// The window as it was left: QWidget::saveGeometry in Base64 (size, position, maximised),
+// the view ("list" or "board") and whether the board filled the screen ("True"). Read at
+// start; anything unreadable gives the default window.
+inline constexpr TORBSettingKey WindowGeometry{"Window", "Geometry", ""};
+inline constexpr TORBSettingKey WindowView{"Window", "View", "list"};
+inline constexpr TORBSettingKey WindowFullScreen{"Window", "FullScreen", "False"};
 
 inline constexpr const char *ValorVerdadeiro = "True";
 inline constexpr const char *ValorFalso = "False";

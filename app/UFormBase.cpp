@@ -1,8 +1,10 @@
 #include "UFormBase.h"
 
+#include "ORBPalette.h"
 #include "UDM.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -46,6 +48,14 @@ void TORBRect::SetCirculo(bool ACircle) {
 }
 
 void TORBRect::paintEvent(QPaintEvent *) {
+  if (hasFocus() && focusPolicy() != Qt::NoFocus) { // a visible frame where the keyboard is
+    QPainter f(this);
+    f.setRenderHint(QPainter::Antialiasing);
+    f.setPen(QPen(QColor::fromRgba(ORBCor(TORBCor::Ciano, false)), 3));
+    f.setBrush(QColor::fromRgba(FFill));
+    f.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), qMax<qreal>(FRadius, 3), qMax<qreal>(FRadius, 3));
+    return;
+  }
   if (qAlpha(FFill) == 0 && FStrokeWidth == 0)
     return;
   QPainter p(this);
@@ -63,6 +73,28 @@ void TORBRect::paintEvent(QPaintEvent *) {
   } else {
     p.drawRoundedRect(r, FRadius, FRadius);
   }
+}
+
+// A focused tappable area is pressed with Space or Enter, as a button is.
+void TORBRect::keyPressEvent(QKeyEvent *AEvent) {
+  const int k = AEvent->key();
+  if (focusPolicy() != Qt::NoFocus && AEvent->modifiers() == Qt::NoModifier &&
+      (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter)) {
+    AEvent->accept();
+    emit clicked();
+    return;
+  }
+  QWidget::keyPressEvent(AEvent);
+}
+
+void TORBRect::focusInEvent(QFocusEvent *AEvent) {
+  update();
+  QWidget::focusInEvent(AEvent);
+}
+
+void TORBRect::focusOutEvent(QFocusEvent *AEvent) {
+  update();
+  QWidget::focusOutEvent(AEvent);
 }
 
 void TORBRect::mousePressEvent(QMouseEvent *AEvent) {

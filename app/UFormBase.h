@@ -36,7 +36,8 @@ protected:
 };
 
 // A filled rounded rectangle with an optional outline that reports taps (press and release
-// inside). Children that ignore the mouse let the tap through to it.
+// inside). Children that ignore the mouse let the tap through to it. Given a focus policy, it
+// takes the keyboard too: framed while focused, pressed with Space or Enter.
 class TORBRect : public QWidget {
   Q_OBJECT
 public:
@@ -52,6 +53,9 @@ signals:
 
 protected:
   void paintEvent(QPaintEvent *AEvent) override;
+  void keyPressEvent(QKeyEvent *AEvent) override;
+  void focusInEvent(QFocusEvent *AEvent) override;
+  void focusOutEvent(QFocusEvent *AEvent) override;
   void mousePressEvent(QMouseEvent *AEvent) override;
   void mouseReleaseEvent(QMouseEvent *AEvent) override;
 

@@ -20,15 +20,19 @@
 #include "UQrCode.h"
 #include "ufrmConfiguracao.h"
 
+#include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -47,11 +51,19 @@ void TORBBarra::SetAltura(int AAltura) {
 TFormPrincipal::TFormPrincipal(const QString &AArquivoINI, QWidget *AParent)
     : QWidget(AParent), FArquivoINIPath(AArquivoINI.isEmpty() ? TORBIniFile::DefaultPath() : AArquivoINI) {
   FormPrincipal = this;
+  ORBDefinirNavegacao(this);
   setObjectName(QStringLiteral("FormPrincipal"));
   setWindowTitle(QStringLiteral("OrbIoT"));
   resize(420, 760);
+  // The window keeps the size the user gives it: a longer text in another language or a wider
+  // tab must not make it grow, nor forbid shrinking it back.
+  setMinimumSize(320, 480);
   setFocusPolicy(Qt::StrongFocus);
   CriarComponentes();
+  FGuardarJanela = new QTimer(this);
+  FGuardarJanela->setSingleShot(true);
+  FGuardarJanela->setInterval(800);
+  connect(FGuardarJanela, &QTimer::timeout, this, [this] { ORBProtegido("GuardarJanela", [this] { GuardarJanela(); }); });
   tmrStatus = new QTimer(this);
   tmrStatus->setInterval(500);
   connect(tmrStatus, &QTimer::timeout, this, &TFormPrincipal::tmrStatusTimer);
@@ -106,9 +118,20 @@ TFormPrincipal::TFormPrincipal(const QString &AArquivoINI, QWidget *AParent)
   if (DataModulePrincipal) {
     DataModulePrincipal->PushNotification();
     DataModulePrincipal->SetScreenHost(this);
+    // The values on the screens are as old as the moment the connection went.
+    connect(DataModulePrincipal->MQTTClient, &TORBMQTTClient::OnConnectedStatusChanged, this,
+            [this](QObject *, bool AConectado, int) {
+              if (AConectado)
+                FDesconectadoDesde.invalidate();
+              else if (!FDesconectadoDesde.isValid() && FConectouAlgumaVez)
+                FDesconectadoDesde.start();
+              FConectouAlgumaVez = FConectouAlgumaVez || AConectado;
+            });
   }
   ConfigurarIni(FEscuro);
   CriarAvisos();
+  CriarAtalhos();
+  RestaurarJanela();
   tmrStatus->start();
 }
 
@@ -130,6 +153,8 @@ TFormPrincipal::~TFormPrincipal() {
     DataModulePrincipal->SetScreenHost(nullptr);
   if (FormPrincipal == this)
     FormPrincipal = nullptr;
+  if (ORBNavegacao() == this)
+    ORBDefinirNavegacao(nullptr);
 }
 
 void TFormPrincipal::ConfigurarIni(bool AEscuro) {
@@ -149,6 +174,9 @@ void TFormPrincipal::retranslateUi() {
   AplicarTitulo(); // titles chosen by the language id follow the switch
   if (FLogTitulo)
     FLogTitulo->setText(tr("Log MQTT"));
+  FDicaDetalhe->setText(PorIdioma("Choose a machine in the list to see its dashboard.",
+                                  "Escolha uma máquina na lista para ver o seu painel.",
+                                  "Elija una máquina de la lista para ver su panel."));
   if (auto *b = qobject_cast<QPushButton *>(FLogCancelar))
     b->setText(tr("Cancel"));
 }
@@ -171,14 +199,21 @@ void TFormPrincipal::showEvent(QShowEvent *AEvent) {
 }
 
 bool TFormPrincipal::eventFilter(QObject *AWatched, QEvent *AEvent) {
-  if (AWatched == layMain && AEvent->type() == QEvent::Resize)
+  if (AWatched == layMain && AEvent->type() == QEvent::Resize) {
+    ORBProtegido("Paineis", [this] { AtualizarPaineis(); });
     PosicionarSobreposicoes();
+    if (isVisible())
+      FGuardarJanela->start();
+  } else if (AWatched == FCorpo && (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Move)) {
+    PosicionarSobreposicoes();
+  }
   return QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TFormPrincipal::PosicionarSobreposicoes() {
   const QRect r = layMain->rect();
-  modalCarregando->setGeometry(r);
+  // The stale veil covers the screens only: the toolbar, the bars and the drawer stay clear.
+  modalCarregando->setGeometry(FCorpo->geometry());
   FScrim->setGeometry(r);
   mtwPrincipal->setGeometry(DrawerAberto() ? 0 : -mtwPrincipal->width(), 0, mtwPrincipal->width(),
                             r.height());
@@ -195,6 +230,8 @@ void TFormPrincipal::AplicarCores(bool AEscuro) {
   for (TORBRect *r : {rtgInstrucoes, rtgconfig, rtgMaquinas, rtgMenuSobre, rtgRodape, rtgInfo, rtgProgramacao,
                       rtgHistorico})
     r->SetCor(ORBCor(TORBCor::MenuItem, AEscuro));
+  FDicaDetalhe->setStyleSheet(QStringLiteral("color:%1;background:transparent;")
+                                  .arg(QColor::fromRgba(ORBCor(TORBCor::CardTexto, AEscuro)).name(QColor::HexArgb)));
   layMensagem->setAttribute(Qt::WA_StyledBackground);
   layMensagem->setStyleSheet(QStringLiteral("TORBBarra{background:%1;}")
                                  .arg(QColor::fromRgba(ORBCor(TORBCor::MenuItem, AEscuro)).name()));
@@ -244,6 +281,8 @@ IORBSettingsScreen *TFormPrincipal::CurrentSettings() {
 }
 
 IORBMachineListScreen *TFormPrincipal::CurrentMachineList() {
+  if (FMestreDetalhe) // the list shows beside whatever screen is current
+    return qobject_cast<TFormMaquinaLista *>(tbcPrincipal->GetFormInMemory(TFormMaquinaLista::staticMetaObject));
   return ListaAtual();
 }
 
@@ -278,6 +317,143 @@ void TFormPrincipal::ExclusaoNaoGravada(const QString &ASerial, const QString &A
   ShowWarning(layMain, msg.arg(ASerial, AErro));
 }
 
+void TFormPrincipal::SetasMaquina(bool AAnterior, bool AProxima) {
+  btnAnteriorMaquina->setEnabled(AAnterior);
+  btnProximaMaquina->setEnabled(AProxima);
+}
+
+void TFormPrincipal::AvisosAtivar(bool AAtivo) {
+  if (Avisos)
+    Avisos->SetAtivo(AAtivo);
+}
+
+void TFormPrincipal::ConexaoVerificando() {
+  MensagemMostrar(TextoConectando());
+}
+
+void TFormPrincipal::ConexaoVerificada(bool AConectado) {
+  stMAQTT->SetCor(ORBCor(AConectado ? TORBCor::Conectado : TORBCor::Desconectado, FEscuro));
+  if (!AConectado) {
+    modalCarregando->hide();
+    MensagemOcultar();
+  }
+}
+
+// ---- panes -------------------------------------------------------------------------------
+
+// Wide enough, the list's content moves into the left pane and stays there while the other
+// screens open on the right; narrower, it goes back to its own page. The list screen object
+// is the same: its filter, search and scroll position survive the move.
+void TFormPrincipal::AtualizarPaineis() {
+  auto *lista = qobject_cast<TFormMaquinaLista *>(tbcPrincipal->GetFormInMemory(TFormMaquinaLista::staticMetaObject));
+  const bool largo = lista && layMain->width() >= LarguraMestreDetalhe;
+  if (largo == FMestreDetalhe)
+    return;
+  FMestreDetalhe = largo;
+  QWidget *conteudo = lista->layPrincipal;
+  QWidget *pagina = tbcPrincipal->Pagina(TFormMaquinaLista::staticMetaObject);
+  if (!pagina)
+    return;
+  if (largo) {
+    pagina->layout()->removeWidget(conteudo);
+    FPainelLista->layout()->addWidget(conteudo);
+    pagina->layout()->addWidget(FDicaDetalhe);
+    FDicaDetalhe->show();
+    FPainelLista->show();
+  } else {
+    FPainelLista->layout()->removeWidget(conteudo);
+    pagina->layout()->removeWidget(FDicaDetalhe);
+    FDicaDetalhe->hide();
+    pagina->layout()->addWidget(conteudo);
+    FPainelLista->hide();
+  }
+  conteudo->show();
+  if (TFormMaquinaCustom *d = DashboardAtual(); d && largo)
+    SelecionarNaLista(d->Serial());
+}
+
+void TFormPrincipal::SelecionarNaLista(const QString &ASerial) {
+  if (!FMestreDetalhe)
+    return;
+  auto *lista = qobject_cast<TFormMaquinaLista *>(tbcPrincipal->GetFormInMemory(TFormMaquinaLista::staticMetaObject));
+  if (lista)
+    lista->Selecionar(ASerial);
+}
+
+// ---- window ------------------------------------------------------------------------------
+
+void TFormPrincipal::RestaurarJanela() {
+  if (!ArquivoINI)
+    return;
+  const QByteArray geometria =
+      QByteArray::fromBase64(ArquivoINI->Read(ORBSettingsKeys::WindowGeometry).toLatin1());
+  if (!geometria.isEmpty() && geometria.size() < 4096)
+    restoreGeometry(geometria); // checks the bytes, and keeps the window on a screen there is
+}
+
+void TFormPrincipal::GuardarJanela() {
+  if (!ArquivoINI || isFullScreen())
+    return;
+  const QString geometria = QString::fromLatin1(saveGeometry().toBase64());
+  if (ArquivoINI->Read(ORBSettingsKeys::WindowGeometry) == geometria)
+    return;
+  ArquivoINI->Write(ORBSettingsKeys::WindowGeometry, geometria);
+  ArquivoINI->UpdateFile();
+}
+
+void TFormPrincipal::closeEvent(QCloseEvent *AEvent) {
+  if (FSaindo) {
+    ORBProtegido("GuardarJanela", [this] { GuardarJanela(); });
+    AEvent->accept();
+    return;
+  }
+  // The window's close button asks, as Escape on the first screen and Ctrl+Q do.
+  AEvent->ignore();
+  ORBProtegido("closeEvent", [this] { PedirSaida(); });
+}
+
+void TFormPrincipal::CriarAtalhos() {
+  const auto atalho = [this](const QList<QKeySequence> &ATeclas, const char *AOnde, std::function<void()> AFazer) {
+    auto *a = new QAction(this);
+    a->setShortcuts(ATeclas);
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::triggered, this, [AOnde, AFazer = std::move(AFazer)] { ORBProtegido(AOnde, AFazer); });
+    addAction(a);
+    return a;
+  };
+  atalho({QKeySequence::Find}, "Ctrl+F", [this] {
+    if (!FMestreDetalhe && !ListaAtual())
+      IrParaMaquinaLista();
+    if (auto *lista = qobject_cast<TFormMaquinaLista *>(
+            tbcPrincipal->GetFormInMemory(TFormMaquinaLista::staticMetaObject))) {
+      lista->edtPesquisar->setFocus(Qt::ShortcutFocusReason);
+      lista->edtPesquisar->selectAll();
+    }
+  });
+  atalho({QKeySequence::New}, "Ctrl+N", [this] { IrParaMaquinaAdicionar(); });
+  atalho({QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)}, "Ctrl+Q", [this] { PedirSaida(); });
+  const auto maquina = [this](int ADelta) {
+    if (!btnProximaMaquina->isVisible())
+      return;
+    bool handled = false;
+    if (TFormBase *f = tbcPrincipal->ActualForm())
+      ADelta > 0 ? f->DoOnNextMachine(handled) : f->DoOnBackMachine(handled);
+  };
+  atalho({QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, "NextMachine",
+         [maquina] { maquina(1); });
+  atalho({QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::CTRL | Qt::Key_PageUp)}, "BackMachine",
+         [maquina] { maquina(-1); });
+  // The dashboard's strip: information, schedule, history.
+  TORBRect *faixa[3] = {rtgInfo, rtgProgramacao, rtgHistorico};
+  for (int i = 0; i < 3; ++i) {
+    TORBRect *r = faixa[i];
+    atalho({QKeySequence(Qt::CTRL | (Qt::Key_1 + i))}, "Strip", [this, r] {
+      if (layBotoes->isVisible())
+        emit r->clicked();
+    });
+  }
+}
+
 // ---- message bar, alert bar, status tick -------------------------------------------------
 
 void TFormPrincipal::AnimarBarra(TORBBarra *ABarra, QPropertyAnimation *AAni, int ADe, int APara) {
@@ -290,6 +466,11 @@ void TFormPrincipal::AnimarBarra(TORBBarra *ABarra, QPropertyAnimation *AAni, in
 
 void TFormPrincipal::MensagemMostrar(const QString &AMsg) {
   modalCarregando->show();
+  modalCarregando->raise();
+  if (DrawerAberto()) { // the drawer stays above the veil
+    FScrim->raise();
+    mtwPrincipal->raise();
+  }
   txtMensagem->setText(AMsg);
   if (AMsg.trimmed().isEmpty()) {
     aniMensagem->stop();
@@ -337,16 +518,44 @@ bool TFormPrincipal::VersaoDesatualizada(const TVersao &AAplicativo, const TVers
   return AAplicativo.ToNumber() < ALoja.ToNumber();
 }
 
+bool TFormPrincipal::Desatualizado() const {
+  return modalCarregando->isVisible();
+}
+
+// "Connecting ..." in the user's language, with the age of the values on the screens once the
+// connection has been up.
+QString TFormPrincipal::TextoConectando() const {
+  QString texto = PorIdioma("Connecting ...", "Conectando...", "Conectando...");
+  if (!FDesconectadoDesde.isValid())
+    return texto;
+  const qint64 s = FDesconectadoDesde.elapsed() / 1000;
+  QString idade;
+  if (s < 60)
+    idade = QStringLiteral("%1 s").arg(s);
+  else if (s < 3600)
+    idade = QStringLiteral("%1 min").arg(s / 60);
+  else
+    idade = QStringLiteral("%1 h %2 min").arg(s / 3600).arg(s / 60 % 60, 2, 10, QLatin1Char('0'));
+  return texto + QStringLiteral("  ") +
+         PorIdioma("(values from %1 ago)", "(valores de %1 atrás)", "(valores de hace %1)").arg(idade);
+}
+
+// The veil over the screens while the broker is away marks their values stale; it lets every
+// click and key through, so the drawer, back, the list and the settings stay in reach.
 void TFormPrincipal::tmrStatusTimer() {
   const bool conectado = DataModulePrincipal && DataModulePrincipal->MQTTClient->IsConnected();
   stMAQTT->SetCor(ORBCor(conectado ? TORBCor::Conectado : TORBCor::Desconectado, FEscuro));
   if (conectado) {
     MensagemOcultar();
   } else {
-    MensagemMostrar(QStringLiteral("Connecting ..."));
-    // The settings screen is where a connection is mended: outside the check that follows a
-    // switch there, the overlay must not block it.
-    if (TFormConfiguracao *cfg = ConfiguracaoAtual(); cfg && !cfg->Verificando())
+    MensagemMostrar(TextoConectando());
+    // Screens without values (settings, add, about, instructions) are not veiled; the
+    // settings screen shows its check's veil while that check runs.
+    TFormBase *atual = tbcPrincipal->ActualForm();
+    const bool valores = qobject_cast<TFormMaquinaLista *>(atual) || qobject_cast<TFormMaquinaCustom *>(atual) ||
+                         FMestreDetalhe;
+    TFormConfiguracao *cfg = ConfiguracaoAtual();
+    if (cfg ? !cfg->Verificando() : !valores)
       modalCarregando->hide();
   }
   if (DataModulePrincipal && VersaoDesatualizada(VersaoAplicativo, DataModulePrincipal->VersaoLoja()))
@@ -407,6 +616,17 @@ void TFormPrincipal::SetShowBackButton(bool AValue) {
   btnMenu->setVisible(!AValue);
 }
 
+void TFormPrincipal::PedirSaida() {
+  for (QObject *o : ORBOpenPopups(layMain)) {
+    auto *d = qobject_cast<TORBFMXDialog *>(o);
+    if (d && d->IsShowMsg())
+      return;
+  }
+  for (QObject *o : ORBOpenPopups(layMain))
+    delete o;
+  ExitApplication();
+}
+
 void TFormPrincipal::ExitApplication() {
   QList<QObject *> popups = ORBOpenPopups(layMain);
   if (!popups.isEmpty()) {
@@ -443,9 +663,12 @@ void TFormPrincipal::ExitApplication() {
   }
   ShowConfirmation(
       layMain, msg,
-      [](TORBDialogModalResult r) {
-        if (r == TORBDialogModalResult::mrOk)
-          QCoreApplication::quit();
+      [this](TORBDialogModalResult r) {
+        if (r != TORBDialogModalResult::mrOk)
+          return;
+        FSaindo = true; // the close event that quitting sends passes
+        GuardarJanela();
+        QCoreApplication::quit();
       },
       titulo, nao, sim);
 }
@@ -524,6 +747,7 @@ void TFormPrincipal::IrParaMaquinaLista() {
       d->Parar();
   auto *lista = tbcPrincipal->OpenForm<TFormMaquinaLista>();
   connect(lista, &TFormMaquinaLista::CardTocado, this, &TFormPrincipal::IrParaMaquina, Qt::UniqueConnection);
+  AtualizarPaineis(); // the list's first opening, in a window already wide
   layBotoes->hide();
   layQRCode->hide();
   btnAnteriorMaquina->hide();
@@ -555,6 +779,7 @@ void TFormPrincipal::IrParaMaquina(TMaquina *AMaquina) {
     layBotoes->setVisible(m && m->GetLayout() == TMaquinaLayout::mlPadraoIoT);
     if (AMaquina) {
       DefinirTitulo(AMaquina->Nome(), AMaquina->Serial());
+      SelecionarNaLista(AMaquina->Serial());
       if (DataModulePrincipal)
         DataModulePrincipal->Subscribe(TDataModulePrincipal::TopicoMaquina(ORBTopicos::tmInfo, AMaquina));
       tela->Iniciar(AMaquina);

@@ -3,9 +3,11 @@
 // the drawer menu, the message bar, the alert bar and the loading overlay; watches the
 // broker connection every 500 ms; reacts to the application's life cycle and to the
 // hardware back key; offers the navigation operations (IrPara...) to the screens.
+#include "IORBNavegacao.h"
 #include "IORBScreens.h"
 #include "ORBVersao.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -38,7 +40,7 @@ private:
   int FAltura = 0;
 };
 
-class TFormPrincipal : public QWidget, public IORBScreenHost {
+class TFormPrincipal : public QWidget, public IORBScreenHost, public IORBNavegacao {
   Q_OBJECT
 public:
   // AArquivoINI: the settings file; empty = TORBIniFile::DefaultPath().
@@ -59,7 +61,7 @@ public:
   void AplicarLayout() { FEscuro ? LayoutEscuro() : LayoutClaro(); }
   // Switches the colour scheme of the whole window at once: FEscuro, the frame and every
   // screen made so far.
-  void AplicarEsquema(bool AEscuro);
+  void AplicarEsquema(bool AEscuro) override;
   void ConfigurarIni(bool AEscuro);
   // Application life cycle (the platform's state changes).
   bool HandleAppEvent(Qt::ApplicationState AState);
@@ -70,13 +72,13 @@ public:
   static bool VersaoDesatualizada(const TVersao &AAplicativo, const TVersao &ALoja);
 
   // Navigation
-  void IrParaMaquinaLista();
+  void IrParaMaquinaLista() override;
   void IrParaMaquinaAdicionar();
   // Opens the machine's dashboard. Without a machine (back from a screen opened from the
   // dashboard) the dashboard keeps its machine, header and subscriptions.
-  void IrParaMaquina(TMaquina *AMaquina);
+  void IrParaMaquina(TMaquina *AMaquina) override;
   // Opens the maintenance screen on the machine's scheduled item AManutIndex.
-  void IrParaMaquinaManutencao(TMaquina *AMaquina, int AManutIndex);
+  void IrParaMaquinaManutencao(TMaquina *AMaquina, int AManutIndex) override;
   void IrParaConfiguracao();
   void IrParaInstrucao();
   void IrParaSobre();
@@ -84,7 +86,7 @@ public:
   void AbrirQrCode(const QString &ASerial);
   // Opens the screen of the machine with that serial (desktop notices, back from the QR
   // code screen). False when no machine has it.
-  bool AbrirMaquina(const QString &ASerial);
+  bool AbrirMaquina(const QString &ASerial) override;
   // A tap on the toolbar title or subtitle: while the dashboard is the current screen, the
   // QR code screen of its machine ("  " + the subtitle, which holds the serial).
   void TituloTocado();
@@ -101,6 +103,29 @@ public:
   bool DrawerAberto() const;
   void LogMostrar();
   void LogFechar();
+
+  // IORBNavegacao (the rest is above)
+  bool Escuro() const override { return FEscuro; }
+  QWidget *DonoPopups() override { return layMain; }
+  void SetasMaquina(bool AAnterior, bool AProxima) override;
+  TORBIniFile *ArquivoIni() override { return ArquivoINI.get(); }
+  void AvisosAtivar(bool AAtivo) override;
+  void ConexaoVerificando() override;
+  void ConexaoVerificada(bool AConectado) override;
+
+  // From this width of the window's content, the list stays on the left and the other screens
+  // open beside it.
+  static constexpr int LarguraMestreDetalhe = 900;
+  static constexpr int LarguraPainelLista = 400;
+  bool MestreDetalhe() const { return FMestreDetalhe; }
+  // The list's content while it sits in the left pane (null in one column).
+  QWidget *PainelLista() const { return FPainelLista; }
+  // Values on the screens are marked stale (veiled, with their age) while the broker is away.
+  bool Desatualizado() const;
+  // The exit question for Ctrl+Q and the window's close button: stray pop-ups (a notice, a
+  // dismissed card) go without a word and the question comes at once; a question already
+  // showing stays the only one.
+  void PedirSaida();
 
   // IORBScreenHost
   IORBDashboardScreen *CurrentDashboard() override;
@@ -154,6 +179,7 @@ protected:
   void showEvent(QShowEvent *AEvent) override;
   void keyPressEvent(QKeyEvent *AEvent) override;
   void changeEvent(QEvent *AEvent) override;
+  void closeEvent(QCloseEvent *AEvent) override;
   bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
@@ -182,6 +208,12 @@ private:
   void AplicarTitulo();
   void PrepararToolbarSimples();
   void CriarAvisos();
+  void CriarAtalhos();
+  void AtualizarPaineis();
+  void SelecionarNaLista(const QString &ASerial);
+  QString TextoConectando() const;
+  void RestaurarJanela();
+  void GuardarJanela();
 
   QString FArquivoINIPath;
   bool FShowBackButton = false;
@@ -194,6 +226,14 @@ private:
   const TTitulo *FTitulo = nullptr;
   QLabel *FLogTitulo = nullptr;
   QWidget *FLogCancelar = nullptr;
+  QWidget *FCorpo = nullptr;       // the left pane and the screen container, side by side
+  QWidget *FPainelLista = nullptr; // the left pane (master–detail only)
+  QLabel *FDicaDetalhe = nullptr;  // the right side while the list is the current screen
+  bool FMestreDetalhe = false;
+  bool FSaindo = false;           // the exit was confirmed: the close event passes
+  QElapsedTimer FDesconectadoDesde; // since the connection went (invalid while connected)
+  bool FConectouAlgumaVez = false;
+  QTimer *FGuardarJanela = nullptr; // the window's geometry, written once it settles
 };
 
 // The single main window (set by the constructor, cleared by the destructor).

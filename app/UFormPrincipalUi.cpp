@@ -31,9 +31,11 @@ QToolButton *BotaoToolBar(QWidget *AParent, const QString &AName, const QString 
   b->setIconSize(QSize(28, 28));
   b->setFixedSize(48, 48);
   b->setAutoRaise(true);
-  b->setFocusPolicy(Qt::NoFocus);
+  b->setFocusPolicy(Qt::TabFocus);
   b->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;}"
-                                  "QToolButton:pressed{background:rgba(255,255,255,40);}"));
+                                  "QToolButton:pressed{background:rgba(255,255,255,40);}"
+                                  "QToolButton:focus{border:3px solid %1;border-radius:4px;}")
+                       .arg(ORBColor(TORBCor::Ciano).name()));
   return b;
 }
 
@@ -69,6 +71,7 @@ QLabel *Texto(QWidget *AParent, int APixelSize, bool ABold, QRgb AColor, bool AE
 void TFormPrincipal::CriarComponentes() {
   auto *root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
+  root->setSizeConstraint(QLayout::SetNoConstraint); // the window never grows by itself
   auto *fundo = new TORBRect(this); // BackgroundRectangle
   fundo->setObjectName(QStringLiteral("BackgroundRectangle"));
   layMain = fundo;
@@ -88,10 +91,30 @@ void TFormPrincipal::CriarComponentes() {
   aniMensagem = new QPropertyAnimation(layMensagem, "Altura", this);
   aniMensagem->setDuration(200);
   lay->addWidget(layMensagem);
-  tbcPrincipal = new TORBFMXMainLayout(layMain);
+  // The body: the list's pane (wide windows only) and the screen container beside it.
+  FCorpo = new QWidget(layMain);
+  FCorpo->setObjectName(QStringLiteral("layCorpo"));
+  auto *corpo = new QHBoxLayout(FCorpo);
+  corpo->setContentsMargins(0, 0, 0, 0);
+  corpo->setSpacing(0);
+  FPainelLista = new QWidget(FCorpo);
+  FPainelLista->setObjectName(QStringLiteral("layPainelLista"));
+  FPainelLista->setFixedWidth(LarguraPainelLista);
+  auto *painel = new QVBoxLayout(FPainelLista);
+  painel->setContentsMargins(0, 0, 1, 0); // a hairline between the panes
+  FPainelLista->hide();
+  corpo->addWidget(FPainelLista);
+  tbcPrincipal = new TORBFMXMainLayout(FCorpo);
   tbcPrincipal->setObjectName(QStringLiteral("tbcPrincipal"));
   tbcPrincipal->SetMainLayoutName(QStringLiteral("layPrincipal"));
-  lay->addWidget(tbcPrincipal, 1);
+  corpo->addWidget(tbcPrincipal, 1);
+  lay->addWidget(FCorpo, 1);
+  FCorpo->installEventFilter(this);
+  FDicaDetalhe = Texto(nullptr, 18, false, ORBCor(TORBCor::CardTexto, false));
+  FDicaDetalhe->setObjectName(QStringLiteral("txtDicaDetalhe"));
+  FDicaDetalhe->setAlignment(Qt::AlignCenter);
+  FDicaDetalhe->setWordWrap(true);
+  FDicaDetalhe->hide();
   recAlerta = new TORBBarra(layMain);
   recAlerta->setObjectName(QStringLiteral("recAlerta"));
   recAlerta->setAttribute(Qt::WA_StyledBackground);
@@ -152,6 +175,7 @@ void TFormPrincipal::CriarToolBar() {
     r->setFixedSize(36, 36);
     r->SetRaio(4);
     r->setCursor(Qt::PointingHandCursor);
+    r->setFocusPolicy(Qt::TabFocus);
     auto *icone = new QLabel(r);
     icone->setPixmap(QIcon(QLatin1String(icones[i])).pixmap(24, 24));
     icone->setAlignment(Qt::AlignCenter);
@@ -182,17 +206,17 @@ void TFormPrincipal::CriarToolBar() {
 }
 
 void TFormPrincipal::CriarSobreposicoes() {
-  auto *modal = new TORBRect(layMain); // takes the mouse: taps below it do nothing
+  // The stale veil: drawn over the screens while the broker is away, but every click passes
+  // through it (a user must reach the drawer, back, the list and the settings to mend things).
+  auto *modal = new TORBRect(layMain);
   modal->setObjectName(QStringLiteral("modalCarregando"));
   modal->SetCor(ORBCor(TORBCor::Overlay, false));
+  modal->setAttribute(Qt::WA_TransparentForMouseEvents);
   modalCarregando = modal;
-  lblCarregando = Texto(modal, 18, true, ORBCor(TORBCor::Branco, false));
+  // The bar above says what is going on and how old the values are; the veil only dims.
+  lblCarregando = Texto(modal, 16, true, ORBCor(TORBCor::Branco, false));
   lblCarregando->setObjectName(QStringLiteral("lblCarregando"));
-  lblCarregando->setText(QStringLiteral("Conectando..."));
-  auto *v = new QVBoxLayout(modal);
-  v->addStretch();
-  v->addWidget(lblCarregando, 0, Qt::AlignCenter);
-  v->addStretch();
+  lblCarregando->hide();
   modal->hide();
 }
 
@@ -200,6 +224,7 @@ TORBRect *TFormPrincipal::CriarItemMenu(QWidget *AParent, QLabel *&ATitulo, QLab
   auto *r = new TORBRect(AParent);
   r->setFixedHeight(71);
   r->setCursor(Qt::PointingHandCursor);
+  r->setFocusPolicy(Qt::TabFocus);
   auto *v = new QVBoxLayout(r);
   v->setContentsMargins(20, 10, 10, 10);
   v->setSpacing(2);

@@ -1,5 +1,6 @@
 #include "ufrmConfiguracao.h"
 
+#include "IORBNavegacao.h"
 #include "ORBAvisos.h"
 #include "ORBDeploy.h"
 #include "ORBFMXDialog.h"
@@ -9,11 +10,11 @@
 #include "ORBPalette.h"
 #include "ORBSettings.h"
 #include "UDM.h"
-#include "UFormPrincipal.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -36,7 +37,7 @@ QLabel *Legenda(TORBRect *ABanda, const QString &AName) {
 }
 
 TORBIniFile *Ini() {
-  return FormPrincipal ? FormPrincipal->ArquivoINI.get() : nullptr;
+  return ORBNavegacao() ? ORBNavegacao()->ArquivoIni() : nullptr;
 }
 } // namespace
 
@@ -73,25 +74,29 @@ TFormConfiguracao::TFormConfiguracao(QWidget *AParent) : TFormBase(AParent) {
   Timer1->setSingleShot(true); // one check per switch
   Timer1->setInterval(KVerificacaoMs);
   connect(Timer1, &QTimer::timeout, this, &TFormConfiguracao::Timer1Timer);
-  if (FormPrincipal) // leaving the screen ends a pending check: its answer would be out of place
-    connect(FormPrincipal->tbcPrincipal, &QStackedWidget::currentChanged, this, [this] {
-      if (FormPrincipal && FormPrincipal->tbcPrincipal->ActualForm() != this) {
-        Timer1->stop();
-        try {
-          SairSemConfirmar();
-        } catch (const std::exception &e) {
-          if (DataModulePrincipal)
-            DataModulePrincipal->LogInsert(QStringLiteral("Settings: ") + QString::fromUtf8(e.what()));
-        }
-      }
-    });
+  // Leaving the screen ends a pending check: its answer would be out of place. The screen's
+  // content is hidden when another one takes its place (not when the window is minimised).
+  layPrincipal->installEventFilter(this);
   if (DataModulePrincipal)
     connect(DataModulePrincipal->MQTTClient, &TORBMQTTClient::OnConnectedStatusChanged, this,
             [this](QObject *, bool, int AStatus) {
               if (AStatus != csConnecting && AStatus != csReconnecting)
                 FUltimoStatus = AStatus;
             });
-  AplicarEsquema(FormPrincipal && FormPrincipal->FEscuro);
+  AplicarEsquema(ORBNavegacao() && ORBNavegacao()->Escuro());
+}
+
+bool TFormConfiguracao::eventFilter(QObject *AWatched, QEvent *AEvent) {
+  if (AWatched == layPrincipal && AEvent->type() == QEvent::Hide && !AEvent->spontaneous()) {
+    Timer1->stop();
+    try {
+      SairSemConfirmar();
+    } catch (const std::exception &e) {
+      if (DataModulePrincipal)
+        DataModulePrincipal->LogInsert(QStringLiteral("Settings: ") + QString::fromUtf8(e.what()));
+    }
+  }
+  return TFormBase::eventFilter(AWatched, AEvent);
 }
 
 // The stored profile in the connection band: "Local" with its address, or "Cloud".
@@ -293,8 +298,8 @@ void TFormConfiguracao::lb_IdiomasItemClick(int ARow) {
 void TFormConfiguracao::AplicarTemaClaro() {
   if (!RadioButton1->isChecked())
     return;
-  if (FormPrincipal)
-    FormPrincipal->AplicarEsquema(false); // the frame and every screen, this one included
+  if (ORBNavegacao())
+    ORBNavegacao()->AplicarEsquema(false); // the frame and every screen, this one included
   if (TORBIniFile *ini = Ini()) {
     ini->Write(ORBSettingsKeys::Theme, QString::fromLatin1(ORBSettingsKeys::ValorFalso));
     ini->UpdateFile();
@@ -306,8 +311,8 @@ void TFormConfiguracao::AplicarTemaClaro() {
 void TFormConfiguracao::AplicarTemaEscuro() {
   if (!RadioButton2->isChecked())
     return;
-  if (FormPrincipal)
-    FormPrincipal->AplicarEsquema(true);
+  if (ORBNavegacao())
+    ORBNavegacao()->AplicarEsquema(true);
   if (TORBIniFile *ini = Ini()) {
     ini->Write(ORBSettingsKeys::Theme, QString::fromLatin1(ORBSettingsKeys::ValorVerdadeiro));
     ini->UpdateFile();
@@ -365,8 +370,8 @@ void TFormConfiguracao::chkAvisosClick(bool AAtivo) {
                QString::fromLatin1(AAtivo ? ORBSettingsKeys::ValorVerdadeiro : ORBSettingsKeys::ValorFalso));
     ini->UpdateFile();
   }
-  if (FormPrincipal && FormPrincipal->Avisos)
-    FormPrincipal->Avisos->SetAtivo(AAtivo);
+  if (ORBNavegacao())
+    ORBNavegacao()->AvisosAtivar(AAtivo);
 }
 
 // ---- connection --------------------------------------------------------------------------
@@ -415,7 +420,7 @@ void TFormConfiguracao::Rectangle1Click() {
   edt_conexao_local->setText(endereco);
   if (endereco.isEmpty()) {
     // Nothing could connect to an empty address: the working connection stays as it is.
-    ShowWarning(FormPrincipal ? FormPrincipal->layMain : layPrincipal,
+    ShowWarning(ORBNavegacao() ? ORBNavegacao()->DonoPopups() : layPrincipal,
                 PorIdioma("Type the address of the broker on your network.",
                           "Digite o endereço do broker da sua rede.",
                           "Escriba la dirección del broker de su red."));
@@ -426,7 +431,7 @@ void TFormConfiguracao::Rectangle1Click() {
   TORBMQTTClient &cliente = *DataModulePrincipal->MQTTClient;
   if (!AplicarEnderecoLocal(cliente, endereco, DataModulePrincipal->PortaLocal)) {
     // Nothing could connect to it either: the working connection stays as it is.
-    ShowWarning(FormPrincipal ? FormPrincipal->layMain : layPrincipal,
+    ShowWarning(ORBNavegacao() ? ORBNavegacao()->DonoPopups() : layPrincipal,
                 PorIdioma("The address cannot be used. Type the broker's address, or address:port "
                           "with a port from 1 to 65535 (for example 192.168.0.10:1884).",
                           "O endereço não pode ser usado. Digite o endereço do broker, ou endereço:porta "
@@ -442,8 +447,8 @@ void TFormConfiguracao::Rectangle1Click() {
   FPortaAplicada = cliente.BrokerPort;
   FUsuarioAplicado = cliente.Credentials.Username;
   Reconectar();
-  if (FormPrincipal)
-    FormPrincipal->MensagemMostrar(QStringLiteral("Connecting ..."));
+  if (ORBNavegacao())
+    ORBNavegacao()->ConexaoVerificando();
   IniciarVerificacao();
 }
 
@@ -481,19 +486,16 @@ QString TFormConfiguracao::TextoFalha() const {
 
 void TFormConfiguracao::Timer1Timer() {
   Timer1->stop();
-  if (!FormPrincipal || !DataModulePrincipal)
+  if (!ORBNavegacao() || !DataModulePrincipal)
     return;
   if (DataModulePrincipal->MQTTClient->IsConnected()) {
-    FormPrincipal->stMAQTT->SetCor(ORBCor(TORBCor::Conectado));
+    ORBNavegacao()->ConexaoVerificada(true);
     return;
   }
-  // The overlay would block this screen while the client keeps trying: the user must be
-  // able to correct the address or go back to the cloud.
-  FormPrincipal->modalCarregando->hide();
-  FormPrincipal->MensagemOcultar();
-  FormPrincipal->stMAQTT->SetCor(ORBCor(TORBCor::Desconectado));
+  // The client keeps trying; the user corrects the address or goes back to the cloud.
+  ORBNavegacao()->ConexaoVerificada(false);
   FMensagemFalha = TextoFalha();
-  ShowWarning(FormPrincipal->layMain, FMensagemFalha);
+  ShowWarning(ORBNavegacao()->DonoPopups(), FMensagemFalha);
 }
 
 void TFormConfiguracao::SalvarConexao() {
@@ -546,8 +548,8 @@ void TFormConfiguracao::SairSemConfirmar() {
   DataModulePrincipal->LogInsert(QStringLiteral("Settings left without a connection: back to the saved profile (%1:%2)")
                                      .arg(cliente.BrokerHostName)
                                      .arg(cliente.BrokerPort));
-  if (FormPrincipal)
-    TORBFMXMensagem::ShowToast(FormPrincipal->layMain, AvisoPerfilRestaurado(), 4000);
+  if (ORBNavegacao())
+    TORBFMXMensagem::ShowToast(ORBNavegacao()->DonoPopups(), AvisoPerfilRestaurado(), 4000);
 }
 
 QString TFormConfiguracao::AvisoPerfilRestaurado() {
@@ -559,21 +561,18 @@ QString TFormConfiguracao::AvisoPerfilRestaurado() {
 void TFormConfiguracao::DoOnBackButton(bool &AHandled) {
   AHandled = false;
   Timer1->stop();
-  if (!FormPrincipal)
+  if (!ORBNavegacao())
     return;
-  FormPrincipal->IrParaMaquinaLista();
-  if (RadioButton1->isChecked())
-    FormPrincipal->LayoutClaro();
-  else
-    FormPrincipal->LayoutEscuro();
+  ORBNavegacao()->IrParaMaquinaLista();
+  ORBNavegacao()->AplicarEsquema(RadioButton2->isChecked());
   AHandled = true;
 }
 
 void TFormConfiguracao::Preparar() {
-  if (!FormPrincipal)
+  if (!ORBNavegacao())
     return;
   // Checking a button that is already checked emits nothing: its handler runs anyway.
-  QRadioButton *botao = FormPrincipal->FEscuro ? RadioButton2 : RadioButton1;
+  QRadioButton *botao = ORBNavegacao()->Escuro() ? RadioButton2 : RadioButton1;
   if (botao->isChecked()) {
     if (botao == RadioButton2)
       AplicarTemaEscuro();

@@ -74,6 +74,7 @@ public:
 
 protected:
   void retranslateUi() override;
+  bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
   enum class TPerfil { Nenhum, Nuvem, Local };

@@ -4,6 +4,8 @@
 #include "ORBChartLive.h"
 #include "ORBDesenho.h"
 #include "ORBErrors.h"
+#include "ORBLayoutColunas.h"
+#include "ORBPalette.h"
 
 #include <QEvent>
 #include <QScrollArea>
@@ -54,10 +56,15 @@ void TORBDashBoardContainner::CriarContainner() {
   }
   FConteudo = new QWidget;
   FConteudo->setAutoFillBackground(false);
-  FPilha = new QVBoxLayout(FConteudo);
+  // Below the groups (a wide window has room to spare) the screen's own fill, not the
+  // system's.
+  QPalette fundo = FContainner->viewport()->palette();
+  fundo.setColor(QPalette::Window, ORBColor(TORBCor::DashFundo, FEscuro));
+  FContainner->viewport()->setPalette(fundo);
+  FContainner->viewport()->setAutoFillBackground(true);
+  FPilha = new TORBLayoutColunas(FConteudo);
   FPilha->setContentsMargins(0, KEspaco, 0, 0);
   FPilha->setSpacing(KEspaco);
-  FPilha->addStretch(1);
   FContainner->setWidget(FConteudo);
 }
 
@@ -167,7 +174,7 @@ template <class T> T *TORBDashBoardContainner::NovoGrupo(const QString &ANome, c
   g->setObjectName(ANome);
   FGrupos.insert(ANome, g);
   g->SetTitulo(ATitulo);
-  FPilha->insertWidget(FPilha->count() - 1, g); // above the closing stretch
+  FPilha->addWidget(g);
   return g;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The dashboard container: the machine header on top and, below it, a scrolling stack of
-// groups built from a layout text (items separated by "|", fields by ";", see RControle).
+// The dashboard container: the machine header on top and, below it, the groups built from a
+// layout text in as many columns as the width holds (TORBLayoutColunas), scrolling (items separated by "|", fields by ";", see RControle).
 // A registry maps each value key to the widgets showing it; SetValue hands a live value to
 // every one of them. One class for both schemes; TORBDashBoardContainnerClaro and
 // TORBDashBoardContainnerEscuro fix the scheme.
@@ -23,6 +23,7 @@
 
 class QScrollArea;
 class QVBoxLayout;
+class TORBLayoutColunas;
 
 class TORBDashBoardContainner : public QWidget {
   Q_OBJECT
@@ -104,7 +105,7 @@ private:
   THeader *FHeader = nullptr;
   QScrollArea *FContainner = nullptr;
   QWidget *FConteudo = nullptr;
-  QVBoxLayout *FPilha = nullptr;
+  TORBLayoutColunas *FPilha = nullptr;
   QVBoxLayout *FLayout;
   // The current values and dial groups of the build.
   QString FNomeValores, FNomePotenciometro;

@@ -3,7 +3,9 @@
 #include "ORBPalette.h"
 #include "UFormBase.h"
 
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -378,6 +380,12 @@ void TORBCardDelegate::paint(QPainter *APainter, const QStyleOptionViewItem &AOp
     p.setBrush(QColor::fromRgba(card.Lampada(TORBLampada(l)).FillColor()));
     p.drawRoundedRect(QRectF(col.x(), col.y() + l * h, col.width(), h - 5), 3, 3);
   }
+  if (AOption.state & QStyle::State_HasFocus) { // where the keyboard is
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor::fromRgba(ORBCor(TORBCor::Ciano, false)), 3));
+    p.drawRoundedRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+    p.setPen(Qt::NoPen);
+  }
   if (card.DeleteVisivel()) {
     const QRect icone = RetanguloExcluir(AOption.rect);
     const QRect alvo(icone.center() - QPoint(15, 15), QSize(32, 32));
@@ -399,10 +407,75 @@ TORBListaMaquinas::TORBListaMaquinas(QWidget *AParent)
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFrameShape(QFrame::NoFrame);
-  setFocusPolicy(Qt::NoFocus); // typing stays in the search box
+  // Arrows, Page Up/Down, Enter and Delete work on the current card; text typed here goes to
+  // the search box.
+  setFocusPolicy(Qt::StrongFocus);
   viewport()->setAutoFillBackground(false);
   viewport()->setMouseTracking(true);
   verticalScrollBar()->setSingleStep(TORBCardDelegate::AlturaItem / 3);
+}
+
+int TORBListaMaquinas::CardAtual() const {
+  const QModelIndex i = currentIndex();
+  return i.isValid() ? FModelo->CardDaLinha(i.row()) : -1;
+}
+
+void TORBListaMaquinas::SetCardAtual(int ACard) {
+  const int linha = ACard >= 0 ? FModelo->LinhaDoCard(ACard) : -1;
+  if (linha < 0)
+    return;
+  const QModelIndex i = FModelo->index(linha);
+  setCurrentIndex(i);
+  scrollTo(i);
+}
+
+void TORBListaMaquinas::keyPressEvent(QKeyEvent *AEvent) {
+  const int c = CardAtual();
+  switch (AEvent->key()) {
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    if (c >= 0)
+      emit CardClicado(c);
+    AEvent->accept();
+    return;
+  case Qt::Key_Delete:
+    if (c >= 0)
+      emit ExcluirPedido(c);
+    AEvent->accept();
+    return;
+  case Qt::Key_Escape: // back/exit is the window's
+    AEvent->ignore();
+    return;
+  default: break;
+  }
+  const bool atalho = AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  if (!atalho && !AEvent->text().isEmpty() && AEvent->text().at(0).isPrint()) {
+    emit TextoDigitado(AEvent->text());
+    AEvent->accept();
+    return;
+  }
+  if (!currentIndex().isValid() && FModelo->rowCount() > 0 &&
+      (AEvent->key() == Qt::Key_Down || AEvent->key() == Qt::Key_PageDown)) {
+    setCurrentIndex(FModelo->index(0)); // the first press shows where the keyboard is
+    AEvent->accept();
+    return;
+  }
+  QListView::keyPressEvent(AEvent);
+}
+
+void TORBListaMaquinas::contextMenuEvent(QContextMenuEvent *AEvent) {
+  int c = -1;
+  if (AEvent->reason() == QContextMenuEvent::Mouse) {
+    const QModelIndex i = indexAt(AEvent->pos());
+    c = i.isValid() ? FModelo->CardDaLinha(i.row()) : -1;
+    if (c >= 0)
+      setCurrentIndex(i);
+  } else {
+    c = CardAtual();
+  }
+  if (c >= 0)
+    emit MenuPedido(c, AEvent->globalPos());
+  AEvent->accept();
 }
 
 QRect TORBListaMaquinas::RetanguloLinha(int ACard) {

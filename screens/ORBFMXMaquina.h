@@ -172,12 +172,24 @@ public:
   QRect RetanguloPirulito(int ACard);
   QRect RetanguloExcluir(int ACard);
 
+  // The card of the current row (the keyboard's), -1 when there is none.
+  int CardAtual() const;
+  void SetCardAtual(int ACard);
+
 signals:
   void CardClicado(int ACard);
   void PirulitoClicado(int ACard);
   void ExcluirClicado(int ACard);
+  // The keyboard: Delete on the current card, and text typed while the list has the focus
+  // (it goes to the search box).
+  void ExcluirPedido(int ACard);
+  void TextoDigitado(const QString &ATexto);
+  // A right click (or the menu key) on a card.
+  void MenuPedido(int ACard, const QPoint &AGlobal);
 
 protected:
+  void keyPressEvent(QKeyEvent *AEvent) override;
+  void contextMenuEvent(QContextMenuEvent *AEvent) override;
   void mousePressEvent(QMouseEvent *AEvent) override;
   void mouseReleaseEvent(QMouseEvent *AEvent) override;
   void mouseMoveEvent(QMouseEvent *AEvent) override;

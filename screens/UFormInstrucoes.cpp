@@ -1,8 +1,8 @@
 #include "UFormInstrucoes.h"
 
+#include "IORBNavegacao.h"
 #include "ORBLanguage.h"
 #include "ORBPalette.h"
-#include "UFormPrincipal.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -293,7 +293,7 @@ QImage TFormInstrucao::IconeTodas(bool AEscuro) const {
 }
 
 void TFormInstrucao::LayoutColor() {
-  const bool escuro = FormPrincipal && FormPrincipal->FEscuro;
+  const bool escuro = ORBNavegacao() && ORBNavegacao()->Escuro();
   layClaro->setVisible(!escuro);
   layEscuro->setVisible(escuro);
 }
@@ -313,8 +313,8 @@ QString TFormInstrucao::Detalhe(bool AEscuro, int ALinha) const {
 
 void TFormInstrucao::DoOnBackButton(bool &AHandled) {
   AHandled = false;
-  if (!FormPrincipal)
+  if (!ORBNavegacao())
     return;
-  FormPrincipal->IrParaMaquinaLista();
+  ORBNavegacao()->IrParaMaquinaLista();
   AHandled = true;
 }

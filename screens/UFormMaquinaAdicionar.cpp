@@ -1,5 +1,6 @@
 #include "UFormMaquinaAdicionar.h"
 
+#include "IORBNavegacao.h"
 #include "ORBErrors.h"
 #include "ORBFMXDialog.h"
 #include "ORBFMXInputDialog.h"
@@ -9,7 +10,6 @@
 #include "ORBTopicos.h"
 #include "UClasseMaquina.h"
 #include "UDM.h"
-#include "UFormPrincipal.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -90,7 +90,7 @@ void TFormMaquinaAdicionar::FecharAvisos() {
 void TFormMaquinaAdicionar::btnRegistrarCodigoClick() {
   const QString prompt = PorIdioma("Enter the machine serial", "Insira o serial da máquina",
                                    "Ingrese el número de serie de la máquina");
-  QWidget *dono = FormPrincipal ? FormPrincipal->layMain : layPrincipal;
+  QWidget *dono = ORBNavegacao() ? ORBNavegacao()->DonoPopups() : layPrincipal;
   TORBFMXInputDialog::InputBox(dono, QStringLiteral("QRCode"), prompt, QString(),
                                [this](TORBDialogModalResult AResult, const QString &AText) {
                                  if (AResult != TORBDialogModalResult::mrOk || AText.trimmed().isEmpty())
@@ -154,9 +154,9 @@ void TFormMaquinaAdicionar::RegistrarQRCode(const QString &ASerial) {
     return;
   }
   // Straight to the new machine's dashboard: its INFO subscribed, its layout asked for.
-  if (FormPrincipal)
-    FormPrincipal->IrParaMaquina(maquina);
-  QWidget *dono = FormPrincipal ? FormPrincipal->layMain : layPrincipal;
+  if (ORBNavegacao())
+    ORBNavegacao()->IrParaMaquina(maquina);
+  QWidget *dono = ORBNavegacao() ? ORBNavegacao()->DonoPopups() : layPrincipal;
   TORBFMXMensagem::ShowToast(dono, PorIdioma("Machine added!", "Máquina adicionada!", "¡Máquina agregada!"),
                              1500);
   DataModulePrincipal->Publish(QStringLiteral("/IoT/TOKEN"),
@@ -175,7 +175,7 @@ void TFormMaquinaAdicionar::DesativarCamera() {
 void TFormMaquinaAdicionar::DoOnBackButton(bool &AHandled) {
   DesativarCamera();
   FecharAvisos();
-  if (FormPrincipal)
-    FormPrincipal->IrParaMaquinaLista();
+  if (ORBNavegacao())
+    ORBNavegacao()->IrParaMaquinaLista();
   AHandled = true;
 }

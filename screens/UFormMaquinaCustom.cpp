@@ -1,5 +1,6 @@
 #include "UFormMaquinaCustom.h"
 
+#include "IORBNavegacao.h"
 #include "ORBDashBoardContainner.h"
 #include "ORBErrors.h"
 #include "ORBFMXDialog.h"
@@ -13,7 +14,6 @@
 #include "ORBTopicos.h"
 #include "RControle.h"
 #include "UDM.h"
-#include "UFormPrincipal.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -75,7 +75,7 @@ TFormMaquinaCustom::TFormMaquinaCustom(QWidget *AParent) : TFormBase(AParent) {
 TFormMaquinaCustom::~TFormMaquinaCustom() = default;
 
 bool TFormMaquinaCustom::Escuro() const {
-  return FormPrincipal && FormPrincipal->FEscuro;
+  return ORBNavegacao() && ORBNavegacao()->Escuro();
 }
 
 bool TFormMaquinaCustom::eventFilter(QObject *AWatched, QEvent *AEvent) {
@@ -291,7 +291,7 @@ void TFormMaquinaCustom::Relatar(const QString &AErro, bool AUsuario) {
     return;
   Log(AErro);
   if (AUsuario)
-    ShowWarning(FormPrincipal ? FormPrincipal->layMain : layPrincipal, AErro);
+    ShowWarning(ORBNavegacao() ? ORBNavegacao()->DonoPopups() : layPrincipal, AErro);
 }
 
 void TFormMaquinaCustom::CarregarListaMaquinas() {
@@ -539,14 +539,13 @@ void TFormMaquinaCustom::Timer1Timer() {
 }
 
 void TFormMaquinaCustom::AtualizarBotoesNavegacao() {
-  if (!FormPrincipal)
+  if (!ORBNavegacao())
     return;
   int i = -1;
   for (int k = 0; k < FListMaq.size() && i < 0; ++k)
     if (FListMaq[k]->Serial() == FSerial)
       i = k;
-  FormPrincipal->btnProximaMaquina->setEnabled(i >= 0 && i < FListMaq.size() - 1);
-  FormPrincipal->btnAnteriorMaquina->setEnabled(i > 0);
+  ORBNavegacao()->SetasMaquina(i > 0, i >= 0 && i < FListMaq.size() - 1);
 }
 
 void TFormMaquinaCustom::Paginar(int ADelta) {
@@ -559,8 +558,8 @@ void TFormMaquinaCustom::Paginar(int ADelta) {
   if (i < 0 || j < 0 || j >= FListMaq.size())
     return;
   TMaquina *m = FListMaq[j];
-  if (FormPrincipal)
-    FormPrincipal->IrParaMaquina(m);
+  if (ORBNavegacao())
+    ORBNavegacao()->IrParaMaquina(m);
   else
     Iniciar(m);
 }
@@ -579,8 +578,8 @@ void TFormMaquinaCustom::DoOnBackButton(bool &AHandled) {
   AHandled = false;
   ORBProtegido("DoOnBackButton", [this] {
     Parar();
-    if (FormPrincipal)
-      FormPrincipal->IrParaMaquinaLista();
+    if (ORBNavegacao())
+      ORBNavegacao()->IrParaMaquinaLista();
   });
   AHandled = true;
 }

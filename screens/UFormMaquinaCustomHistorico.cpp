@@ -2,6 +2,7 @@
 // their drawing operations and their CSV export (the rest of the screen is in
 // UFormMaquinaCustom.cpp).
 #include "ORBChartPizza.h"
+#include "IORBNavegacao.h"
 #include "ORBFMXDialog.h"
 #include "ORBFMXMensagemToast.h"
 #include "ORBHistoricoCsv.h"
@@ -12,7 +13,6 @@
 #include "ORBPainelNavegacao.h"
 #include "UDM.h"
 #include "UFormMaquinaCustom.h"
-#include "UFormPrincipal.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -129,7 +129,7 @@ void TFormMaquinaCustom::ExportarGraficos() {
     const TORBBotaoNavegacao *botoes[] = {Graficos->recHours, Graficos->rec24Hours, Graficos->rec7Days,
                                           Graficos->rec30Days};
     const QString periodo = botoes[int(FPeriodo)]->Legenda()->text();
-    QWidget *dono = FormPrincipal ? FormPrincipal->layMain : layPrincipal;
+    QWidget *dono = ORBNavegacao() ? ORBNavegacao()->DonoPopups() : layPrincipal;
     ORBHistoricoCsv::Exportar(
         this, NomeArquivo(FSerial, QStringLiteral("history")),
         [this, periodo] { return Historico->Csv(periodo); },
@@ -144,7 +144,7 @@ void TFormMaquinaCustom::ExportarGraficos() {
 
 void TFormMaquinaCustom::ExportarAlarmes() {
   ORBProtegido("ExportarAlarmes", [this] {
-    QWidget *dono = FormPrincipal ? FormPrincipal->layMain : layPrincipal;
+    QWidget *dono = ORBNavegacao() ? ORBNavegacao()->DonoPopups() : layPrincipal;
     ORBHistoricoCsv::Exportar(
         this, NomeArquivo(FSerial, QStringLiteral("alarms")), [this] { return PainelAlarmes->Csv(); },
         [this, dono](const QString &ACaminho, const QString &AErro) {

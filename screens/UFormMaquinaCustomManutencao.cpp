@@ -3,10 +3,10 @@
 // read the shown machine's lists, which the data module replaces when a reply arrives
 // (it then calls DoRefresh).
 #include "ORBPainelManutencaoHistorico.h"
+#include "IORBNavegacao.h"
 #include "ORBPainelProgramacao.h"
 #include "UDM.h"
 #include "UFormMaquinaCustom.h"
-#include "UFormPrincipal.h"
 
 #include <QLayout>
 #include <QStackedWidget>
@@ -45,9 +45,9 @@ void TFormMaquinaCustom::DoManutencaoOnClick(int AItemIndex) {
   try {
     // The machine may have gone since the rows were drawn: then there is nothing to record.
     TMaquina *m = Maquina();
-    if (!m || !FormPrincipal || AItemIndex < 0 || AItemIndex >= m->ManutProgramada().size())
+    if (!m || !ORBNavegacao() || AItemIndex < 0 || AItemIndex >= m->ManutProgramada().size())
       return;
-    FormPrincipal->IrParaMaquinaManutencao(m, AItemIndex);
+    ORBNavegacao()->IrParaMaquinaManutencao(m, AItemIndex);
   } catch (const std::exception &e) {
     if (DataModulePrincipal) // a tap called this: nothing may escape
       DataModulePrincipal->LogInsert(QStringLiteral("DoManutencaoOnClick: ") + QString::fromUtf8(e.what()));

@@ -1,17 +1,19 @@
 #include "UFormMaquinaLista.h"
 
+#include "IORBNavegacao.h"
 #include "ORBFMXDialog.h"
 #include "ORBFMXMaquina.h"
 #include "ORBLanguage.h"
 #include "ORBPalette.h"
 #include "UDM.h"
-#include "UFormPrincipal.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -70,6 +72,17 @@ void TFormMaquinaLista::CriarComponentes() {
   connect(ListBox, &TORBListaMaquinas::ExcluirClicado, this, [this] {
     MaquinaDelete(DataModulePrincipal ? DataModulePrincipal->FindMachineBySerial(FMaqSerial) : nullptr);
   });
+  connect(ListBox, &TORBListaMaquinas::ExcluirPedido, this, [this](int c) {
+    ORBProtegido("ExcluirPedido", [this, c] {
+      const QString serial = ListBox->Modelo()->Card(c).Serial();
+      MaquinaDelete(DataModulePrincipal ? DataModulePrincipal->FindMachineBySerial(serial) : nullptr);
+    });
+  });
+  connect(ListBox, &TORBListaMaquinas::TextoDigitado, this, [this](const QString &ATexto) {
+    edtPesquisar->setFocus(Qt::OtherFocusReason);
+    edtPesquisar->insert(ATexto);
+  });
+  connect(ListBox, &TORBListaMaquinas::MenuPedido, this, &TFormMaquinaLista::MenuCard);
   recFiltro = new TORBRect(layPrincipal);
   recFiltro->setObjectName(QStringLiteral("recFiltro"));
   recFiltro->setFixedHeight(48);
@@ -84,6 +97,7 @@ void TFormMaquinaLista::CriarComponentes() {
     auto *r = new TORBRect(recFiltro);
     r->setObjectName(QLatin1String(nomes[i]));
     r->setCursor(Qt::PointingHandCursor);
+    r->setFocusPolicy(Qt::TabFocus);
     auto *c = new QHBoxLayout(r);
     if (i == 0) {
       FLabelAll = new QLabel(r);
@@ -107,6 +121,7 @@ void TFormMaquinaLista::CriarComponentes() {
   }
   fundo->addWidget(recFiltro);
   connect(edtPesquisar, &QLineEdit::textChanged, this, &TFormMaquinaLista::PesquisarMaquina);
+  edtPesquisar->installEventFilter(this);
   connect(btnExcluir, &QToolButton::clicked, this, [this] {
     edtPesquisar->clear();
     AplicarFiltro();
@@ -176,6 +191,41 @@ void TFormMaquinaLista::PirulitoClick(int ACard) {
     ttimerDelete->start();
   else
     ttimerDelete->stop();
+}
+
+bool TFormMaquinaLista::eventFilter(QObject *AWatched, QEvent *AEvent) {
+  // Down or Page Down in the search box goes on to the cards.
+  if (AWatched == edtPesquisar && AEvent->type() == QEvent::KeyPress) {
+    const int tecla = static_cast<QKeyEvent *>(AEvent)->key();
+    if ((tecla == Qt::Key_Down || tecla == Qt::Key_PageDown) && ListBox->Modelo()->rowCount() > 0) {
+      ListBox->setFocus(Qt::TabFocusReason);
+      if (ListBox->CardAtual() < 0)
+        ListBox->setCurrentIndex(ListBox->Modelo()->index(0));
+      return true;
+    }
+  }
+  return TFormBase::eventFilter(AWatched, AEvent);
+}
+
+void TFormMaquinaLista::Selecionar(const QString &ASerial) {
+  FlushRefreshInfo();
+  ListBox->SetCardAtual(ListBox->Modelo()->CardPorSerial(ASerial));
+}
+
+void TFormMaquinaLista::MenuCard(int ACard, const QPoint &AGlobal) {
+  ORBProtegido("MenuCard", [&] {
+    const QString serial = ListBox->Modelo()->Card(ACard).Serial();
+    QMenu menu(ListBox);
+    QAction *abrir = menu.addAction(PorIdioma("Open", "Abrir", "Abrir"));
+    QAction *excluir = menu.addAction(PorIdioma("Delete", "Apagar", "Borrar"));
+    menu.setDefaultAction(abrir);
+    QAction *escolha = menu.exec(AGlobal);
+    // The machine is looked up again: it may have gone while the menu was open.
+    if (escolha == abrir)
+      MaquinaClick(serial);
+    else if (escolha == excluir)
+      MaquinaDelete(DataModulePrincipal ? DataModulePrincipal->FindMachineBySerial(serial) : nullptr);
+  });
 }
 
 void TFormMaquinaLista::MaquinaClick(const QString &ASerial) {
@@ -300,7 +350,7 @@ void TFormMaquinaLista::MaquinaDelete(TMaquina *AMaquina) {
     nao = QStringLiteral("No");
     break;
   }
-  QWidget *dono = FormPrincipal ? FormPrincipal->layMain : layPrincipal;
+  QWidget *dono = ORBNavegacao() ? ORBNavegacao()->DonoPopups() : layPrincipal;
   ShowConfirmation(
       dono, prefixo + AMaquina->Nome() + QStringLiteral("? "),
       [this, AMaquina](TORBDialogModalResult r) {

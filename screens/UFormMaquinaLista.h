@@ -40,6 +40,9 @@ public:
   const TFMXMaquina *CardPorSerial(const QString &ASerial) const;
   int IndiceCard(const QString &ASerial) const;
   QStringList SeriaisVisiveis() const; // the rows the filter shows, in list order
+  // Makes that machine's card the current one (the keyboard's, framed), in view; nothing when
+  // the filter hides it.
+  void Selecionar(const QString &ASerial);
   // Brings that machine's card into view, clearing a search or filter that hides it.
   void MostrarMaquina(const QString &ASerial);
   int ListTag() const { return FListTag; }
@@ -63,6 +66,7 @@ signals:
 
 protected:
   void retranslateUi() override;
+  bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
   void CriarComponentes();
@@ -71,6 +75,7 @@ private:
   void ColorirFiltros();
   void PirulitoClick(int ACard);
   void MostrarDelete(int ACard, bool AVisivel);
+  void MenuCard(int ACard, const QPoint &AGlobal);
 
   bool FEscuro = false;
   int FListTag = -1;    // MaquinasTag when the cards were last built

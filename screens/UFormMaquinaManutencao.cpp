@@ -1,10 +1,10 @@
 #include "UFormMaquinaManutencao.h"
 
+#include "IORBNavegacao.h"
 #include "ORBFMXDialog.h"
 #include "ORBPassos.h"
 #include "UClasseMaquina.h"
 #include "UDM.h"
-#include "UFormPrincipal.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -26,7 +26,7 @@
 namespace {
 
 QWidget *DonoDialogos(QWidget *AFallback) {
-  return FormPrincipal ? FormPrincipal->layMain : AFallback;
+  return ORBNavegacao() ? ORBNavegacao()->DonoPopups() : AFallback;
 }
 
 // CR as the job writes it between a step and its error: a line break on the screen.
@@ -174,7 +174,7 @@ void TFormMaquinaManutencao::DoOnBackButton(bool &AHandled) {
 // ---- preparing -------------------------------------------------------------------------
 
 void TFormMaquinaManutencao::PrepararTela(TMaquina *AMaquina, int AManutIndex) {
-  AplicarCores(FormPrincipal && FormPrincipal->FEscuro);
+  AplicarCores(ORBNavegacao() && ORBNavegacao()->Escuro());
   if (Enviando()) {
     // The running job's page stays until it ends: its texts and result belong to the user.
     IrParaTab(TTab::Conclusao);

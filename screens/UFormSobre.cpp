@@ -1,9 +1,9 @@
 #include "UFormSobre.h"
 
+#include "IORBNavegacao.h"
 #include "ORBDeploy.h"
 #include "ORBLanguage.h"
 #include "ORBPalette.h"
-#include "UFormPrincipal.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -159,7 +159,7 @@ void TFormSobre::TraduzirContatos() {
 }
 
 void TFormSobre::LayoutColor() {
-  const bool escuro = FormPrincipal && FormPrincipal->FEscuro;
+  const bool escuro = ORBNavegacao() && ORBNavegacao()->Escuro();
   recCabecalho->SetCor(escuro ? ORBCor(TORBCor::MenuItem, true) : ORBCor(TORBCor::Fundo, false));
   imgCabecalho->setPixmap(Logo(ORBCor(escuro ? TORBCor::Branco : TORBCor::ToolBar, false), QSize(180, 90)));
   static_cast<TORBRect *>(ListNetworks)->SetCor(ORBCor(TORBCor::ListaFundo, escuro));
@@ -181,9 +181,9 @@ void TFormSobre::AplicarEsquema(bool) {
 
 void TFormSobre::DoOnBackButton(bool &AHandled) {
   AHandled = false;
-  if (!FormPrincipal)
+  if (!ORBNavegacao())
     return;
-  FormPrincipal->IrParaMaquinaLista();
+  ORBNavegacao()->IrParaMaquinaLista();
   AHandled = true;
 }
 

@@ -1,9 +1,9 @@
 #include "UQrCode.h"
 
+#include "IORBNavegacao.h"
 #include "ORBPalette.h"
 #include "ORBQrCode.h"
 #include "UDM.h"
-#include "UFormPrincipal.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -42,7 +42,7 @@ bool TFormQrCode::eventFilter(QObject *AWatched, QEvent *AEvent) {
 void TFormQrCode::DoOnBackButton(bool &AHandled) {
   AHandled = false;
   const QString serial = fserial.trimmed();
-  if (!FormPrincipal || !DataModulePrincipal || !DataModulePrincipal->FindMachineBySerial(serial))
+  if (!ORBNavegacao() || !DataModulePrincipal || !DataModulePrincipal->FindMachineBySerial(serial))
     return; // the machine is gone: the main window's own back handling applies
-  AHandled = FormPrincipal->AbrirMaquina(serial);
+  AHandled = ORBNavegacao()->AbrirMaquina(serial);
 }

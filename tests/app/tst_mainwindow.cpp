@@ -253,16 +253,18 @@ private slots:
     QVERIFY(ORBDialogosAbertos(FJanela->layMain).isEmpty());
   }
 
-  // Disconnected: red lamp, "Connecting ..." and an overlay that takes the taps; connected:
-  // green, the bar rolls up and the overlay goes.
+  // Disconnected: red lamp, "Connecting ..." and a veil that marks the values stale but lets
+  // every tap through; connected: green, the bar rolls up and the veil goes.
   void statusTickAndOverlay() {
     FDM->Desconectar();
     QTRY_VERIFY_WITH_TIMEOUT(FJanela->modalCarregando->isVisible(), 2000);
     QCOMPARE(FJanela->stMAQTT->Cor(), ORBCor(TORBCor::Desconectado));
-    QCOMPARE(FJanela->txtMensagem->text(), QStringLiteral("Connecting ..."));
+    QVERIFY(FJanela->txtMensagem->text().startsWith(QStringLiteral("Connecting ...")));
     QTRY_COMPARE(FJanela->layMensagem->Altura(), 25);
     Tocar(FJanela->btnAdicionar);
-    QVERIFY(NaLista()); // the overlay took the tap
+    QVERIFY(qobject_cast<TFormMaquinaAdicionar *>(Atual())); // the veil let the tap through
+    FecharTudo();
+    FJanela->IrParaMaquinaLista();
     Conectar();
     QTRY_COMPARE_WITH_TIMEOUT(FJanela->stMAQTT->Cor(), ORBCor(TORBCor::Conectado), 2000);
     QTRY_VERIFY_WITH_TIMEOUT(FJanela->modalCarregando->isHidden(), 3000);
