@@ -45,6 +45,7 @@ namespace {
 // this many times their height.
 constexpr double AltoMaximo = 0.78;
 constexpr double LargoMaximo = 2.4;
+constexpr double FormaIdeal = 0.72; // height / width
 } // namespace
 
 TORBGradeQuadro TORBGradeQuadro::Calcular(const QSize &AArea, int ABlocos) {
@@ -61,8 +62,11 @@ TORBGradeQuadro TORBGradeQuadro::Calcular(const QSize &AArea, int ABlocos) {
       continue;
     h = std::min(h, int(w * AltoMaximo));
     w = std::min(w, int(h * LargoMaximo));
-    if (double(w) * h > melhor) {
-      melhor = double(w) * h;
+    // The area counts, and so does the shape: a flat strip reads worse than a card of about
+    // 4 : 3 with the same area.
+    const double nota = double(w) * h * std::min(1.0, double(h) / (w * FormaIdeal));
+    if (nota > melhor) {
+      melhor = nota;
       g.Colunas = c;
       g.Linhas = n == 0 ? 0 : r;
       g.Bloco = QSize(w, h);
@@ -82,11 +86,11 @@ TORBGradeQuadro TORBGradeQuadro::Calcular(const QSize &AArea, int ABlocos) {
   const int altura = g.Linhas * g.Bloco.height() + std::max(g.Linhas - 1, 0) * Espaco;
   g.Origem = QPoint(std::max(Espaco, (W - largura) / 2), std::max(Espaco, (H - altura) / 2));
   const int h = g.Bloco.height();
-  g.FonteNome = std::clamp(int(h * 0.16), FonteMinima + 4, 56);
-  g.FonteTexto = std::clamp(int(h * 0.11), FonteMinima, 40);
+  g.FonteNome = std::clamp(int(h * 0.18), FonteMinima + 4, 64);
+  g.FonteTexto = std::clamp(int(h * 0.125), FonteMinima, 44);
   // A narrow tile cannot carry the height's fonts.
-  g.FonteNome = std::max(FonteMinima + 4, std::min(g.FonteNome, g.Bloco.width() / 9));
-  g.FonteTexto = std::max(FonteMinima, std::min(g.FonteTexto, g.Bloco.width() / 12));
+  g.FonteNome = std::max(FonteMinima + 4, std::min(g.FonteNome, int(g.Bloco.width() / 8.5)));
+  g.FonteTexto = std::max(FonteMinima, std::min(g.FonteTexto, int(g.Bloco.width() / 11.5)));
   return g;
 }
 
@@ -268,11 +272,14 @@ const TBlocoMaquina *TORBVistaQuadro::BlocoEm(int APosicao) const {
 void TORBVistaQuadro::Recalcular() {
   // The grid for the width without a scroll bar; when it scrolls, again without its width.
   QSize area = maximumViewportSize();
+  const QSize antes = FGrade.Bloco;
   FGrade = TORBGradeQuadro::Calcular(area, Quantidade());
   if (FGrade.AlturaConteudo() > area.height()) {
     area.setWidth(area.width() - verticalScrollBar()->sizeHint().width());
     FGrade = TORBGradeQuadro::Calcular(area, Quantidade());
   }
+  if (FGrade.Bloco != antes)
+    FLinhas.clear(); // laid out for other sizes
   verticalScrollBar()->setPageStep(std::max(1, viewport()->height()));
   verticalScrollBar()->setSingleStep(FGrade.Passo() / 4 + 1);
   verticalScrollBar()->setRange(0, std::max(0, FGrade.AlturaConteudo() - area.height()));
@@ -362,6 +369,33 @@ QStringList TORBVistaQuadro::Textos(int APosicao) const {
   return {b->Nome, estado, parte, alarme};
 }
 
+TORBVistaQuadro::TLinha TORBVistaQuadro::Linha(const QString &ATexto, int APx, bool ANegrito, int ALargura,
+                                               int AMinimo) const {
+  const QString chave = QStringLiteral("%1|%2|%3|%4|").arg(APx).arg(int(ANegrito)).arg(ALargura).arg(AMinimo) + ATexto;
+  if (const TLinha *l = FLinhas.object(chave))
+    return *l;
+  auto l = std::make_unique<TLinha>();
+  int tamanho = APx;
+  l->Fonte = ORBFonte(tamanho, ANegrito);
+  while (tamanho > AMinimo && QFontMetrics(l->Fonte).horizontalAdvance(ATexto) > ALargura) {
+    tamanho = std::max(AMinimo, tamanho * 7 / 8);
+    l->Fonte = ORBFonte(tamanho, ANegrito);
+  }
+  const QFontMetrics fm(l->Fonte);
+  l->Altura = fm.height();
+  l->Texto.setTextFormat(Qt::PlainText); // outside texts (names, alarms) are shown as written
+  l->Texto.setText(fm.elidedText(ATexto, Qt::ElideRight, ALargura));
+  l->Texto.prepare(QTransform(), l->Fonte);
+  const TLinha r = *l;
+  FLinhas.insert(chave, l.release());
+  return r;
+}
+
+void TORBVistaQuadro::Escrever(QPainter &APainter, const QRect &ARet, const TLinha &ALinha) const {
+  APainter.setFont(ALinha.Fonte);
+  APainter.drawStaticText(QPoint(ARet.left(), ARet.top() + (ARet.height() - ALinha.Altura) / 2), ALinha.Texto);
+}
+
 void TORBVistaQuadro::PintarBloco(QPainter &APainter, const QRect &ARet, int APosicao, bool AFoco) const {
   const TBlocoMaquina *b = BlocoEm(APosicao);
   if (!b)
@@ -377,40 +411,40 @@ void TORBVistaQuadro::PintarBloco(QPainter &APainter, const QRect &ARet, int APo
   QRect area = ARet.adjusted(pad, pad / 2 + 2, -pad, -pad / 2);
   // The alarm band at the foot, over the state colour.
   if (!t[3].isEmpty()) {
-    APainter.setFont(ORBFonte(FGrade.FonteTexto, true));
-    const int alt = APainter.fontMetrics().height() + pad;
-    const QRectF rf(ARet.left(), ARet.bottom() + 1 - alt, ARet.width(), alt);
+    const TLinha l = Linha(t[3], FGrade.FonteTexto, true, area.width(), FGrade.FonteTexto);
+    const int alt = l.Altura + pad;
+    const QRect rf(ARet.left(), ARet.bottom() + 1 - alt, ARet.width(), alt);
     APainter.setClipPath(forma); // the band follows the tile's rounded foot
     APainter.fillRect(rf, ORBColor(TORBCor::QuadroAlarme, FEscuro));
     APainter.setClipping(false);
     APainter.setPen(ORBColor(TORBCor::QuadroAlarmeTexto, FEscuro));
-    const QRect rt = rf.toRect().adjusted(pad, 0, -pad, 0);
-    APainter.drawText(rt, Qt::AlignVCenter | Qt::AlignLeft,
-                      APainter.fontMetrics().elidedText(t[3], Qt::ElideRight, rt.width()));
-    area.setBottom(int(rf.top()) - 2);
+    Escrever(APainter, rf.adjusted(pad, 0, -pad, 0), l);
+    area.setBottom(rf.top() - 2);
   }
   APainter.setPen(ORBColor(TORBCor::QuadroTexto, FEscuro));
-  // Name on top (one line, elided), then the state with its time, the share at the bottom.
-  APainter.setFont(ORBFonte(FGrade.FonteNome, true));
-  const QFontMetrics fn = APainter.fontMetrics();
-  QRect rn(area.left(), area.top(), area.width(), fn.height());
-  APainter.drawText(rn, Qt::AlignLeft | Qt::AlignVCenter, fn.elidedText(t[0], Qt::ElideRight, rn.width()));
-  APainter.setFont(ORBFonte(FGrade.FonteTexto));
-  const QFontMetrics ft = APainter.fontMetrics();
-  const QRect re(area.left(), rn.bottom() + 1 + pad / 3, area.width(), ft.height());
+  // Name on top (one line; a long one first gives up some size, never below the other
+  // lines', then is elided), then the state with its time, the share at the bottom.
+  const TLinha ln = Linha(t[0], FGrade.FonteNome, true, area.width(), FGrade.FonteTexto + 2);
+  const QRect rn(area.left(), area.top(), area.width(), ln.Altura);
+  Escrever(APainter, rn, ln);
+  const TLinha le = Linha(t[1], FGrade.FonteTexto, false, area.width(), FGrade.FonteTexto);
+  const QRect re(area.left(), rn.bottom() + 1 + pad / 3, area.width(), le.Altura);
   if (re.bottom() <= area.bottom())
-    APainter.drawText(re, Qt::AlignLeft | Qt::AlignVCenter, ft.elidedText(t[1], Qt::ElideRight, re.width()));
+    Escrever(APainter, re, le);
   if (!t[2].isEmpty()) {
-    const QRect rp(area.left(), area.bottom() - ft.height() + 1, area.width(), ft.height());
+    const TLinha lp = Linha(t[2], FGrade.FonteTexto, false, area.width(), FGrade.FonteTexto);
+    const QRect rp(area.left(), area.bottom() - lp.Altura + 1, area.width(), lp.Altura);
     if (rp.top() > re.bottom())
-      APainter.drawText(rp, Qt::AlignLeft | Qt::AlignVCenter, ft.elidedText(t[2], Qt::ElideRight, rp.width()));
+      Escrever(APainter, rp, lp);
   }
   if (AFoco) {
     // The frame sits in the gap around the tile, in a colour that stands out from the ground.
-    QPen p(ORBColor(TORBCor::QuadroFoco, FEscuro), 4);
-    APainter.setPen(p);
+    // An inner line in the text's colour keeps it visible on a tile of the frame's hue.
     APainter.setBrush(Qt::NoBrush);
+    APainter.setPen(QPen(ORBColor(TORBCor::QuadroFoco, FEscuro), 4));
     APainter.drawRoundedRect(QRectF(ARet).adjusted(-3, -3, 3, 3), raio + 3, raio + 3);
+    APainter.setPen(QPen(ORBColor(TORBCor::QuadroTexto, FEscuro), 2));
+    APainter.drawRoundedRect(QRectF(ARet).adjusted(1, 1, -1, -1), raio, raio);
   }
   APainter.restore();
 }

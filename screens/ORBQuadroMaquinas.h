@@ -3,6 +3,9 @@
 // the record), the grid rule that sizes the tiles to fill the screen, the painted view that
 // draws only the tiles in view, and the cache of today's ACTIVE shares with its pacing.
 #include <QAbstractScrollArea>
+#include <QCache>
+#include <QFont>
+#include <QStaticText>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -149,6 +152,16 @@ private:
   int Quantidade() const;
   const TBlocoMaquina *BlocoEm(int APosicao) const;
   void MostrarAtual();
+  // One line of text laid out once: elided to ALargura, a bold line first shrunk down to
+  // AMinimo pixels. Plain text; kept while the grid stays (a burst repaints the same lines).
+  struct TLinha {
+    QStaticText Texto;
+    QFont Fonte;
+    int Altura = 0;
+  };
+  TLinha Linha(const QString &ATexto, int APx, bool ANegrito, int ALargura, int AMinimo) const;
+  void Escrever(QPainter &APainter, const QRect &ARet, const TLinha &ALinha) const;
+  mutable QCache<QString, TLinha> FLinhas{6000};
 
   TFonte FFonte;
   TORBGradeQuadro FGrade;
