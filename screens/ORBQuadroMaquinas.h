@@ -161,7 +161,7 @@ private:
   };
   TLinha Linha(const QString &ATexto, int APx, bool ANegrito, int ALargura, int AMinimo) const;
   void Escrever(QPainter &APainter, const QRect &ARet, const TLinha &ALinha) const;
-  mutable QCache<QString, TLinha> FLinhas{6000};
+  mutable QCache<QString, TLinha> FLinhas{3000};
 
   TFonte FFonte;
   TORBGradeQuadro FGrade;

@@ -5,6 +5,7 @@
 #include "UDM.h"
 
 #include <QLocale>
+#include <QRegion>
 #include <QScrollBar>
 #include <QEvent>
 #include <QTimer>
@@ -159,10 +160,18 @@ void TFormQuadro::FlushRefreshInfo() {
     b.Copiar(*b.Maquina);
     Visto(b);
   }
-  if (FFiltro != QLatin1String("ALL"))
+  if (FFiltro != QLatin1String("ALL")) {
     AplicarFiltro(); // a machine may enter or leave the filtered tiles
-  else
-    FVista->viewport()->update();
+    return;
+  }
+  // Only the changed tiles in view are painted again (one pass for all of them).
+  const QRect vp = FVista->viewport()->rect();
+  QRegion regiao;
+  for (int i : pendentes)
+    if (const QRect r = FVista->RetanguloPosicao(FPosicoes.value(i, -1)); r.intersects(vp))
+      regiao += r.adjusted(-6, -6, 6, 6);
+  if (!regiao.isEmpty())
+    FVista->viewport()->update(regiao);
 }
 
 // ---- time in state -----------------------------------------------------------------------
@@ -229,6 +238,9 @@ void TFormQuadro::AplicarFiltro() {
     return;
   }
   FVisiveis = std::move(v);
+  FPosicoes.fill(-1, int(FBlocos.size()));
+  for (int p = 0; p < FVisiveis.size(); ++p)
+    FPosicoes[FVisiveis[p]] = p;
   FVista->Recalcular();
 }
 

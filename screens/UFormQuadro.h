@@ -67,6 +67,7 @@ private:
   std::vector<TBlocoMaquina> FBlocos; // registry order
   QHash<QString, int> FPorSerial;     // the first block of a serial
   QVector<int> FVisiveis;             // position -> block
+  QVector<int> FPosicoes;             // block -> position, -1 when filtered out
   std::vector<QString> FSeriais;      // every block's serial, for the shares' pacing
   QString FFiltro = QStringLiteral("ALL");
   QString FBusca; // upper-cased
