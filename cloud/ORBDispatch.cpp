@@ -136,6 +136,15 @@ void TORBDispatch::Rotear(const QString &ATopic, const QString &P) {
       return;
     if (idx > 0 && RespostaHistorico(idx, P))
       return;
+    // An answer to a request with a reply identifier of its own (the board's shares): taken
+    // once, its topic dropped.
+    if (idx < 0 && T.size() == 3 && DM.FRespostasAvulsas.contains(T[2])) {
+      const TDataModulePrincipal::TRespostaProc proc = DM.FRespostasAvulsas.take(T[2]);
+      DM.Unsubscribe(ATopic);
+      if (proc)
+        proc(P);
+      return;
+    }
     RamoMaquina(T, P);
   }
   if (Seg(T, 2) == QLatin1String("PREFIXO") && T.size() > 3 &&
@@ -171,8 +180,10 @@ bool TORBDispatch::FluxoDispositivo(const QString &P) {
     return false;
   const QString statusAnterior = m->Status();
   const bool alarmeAnterior = m->Mensagem();
-  if (f[0] == QLatin1String("ALARME"))
+  if (f[0] == QLatin1String("ALARME")) {
     m->SetMensagem(!f[2].trimmed().isEmpty() && f[2].toLower() != QLatin1String("normal"));
+    m->SetAlarmeTexto(m->Mensagem() ? f[2].trimmed().left(TMaquina::MaxAlarmeTexto) : QString());
+  }
   ValorHandler(m, DM.Fdevice_id, f[2]);
   RefreshInfo(m);
   if (m->Status() != statusAnterior || m->Mensagem() != alarmeAnterior) {

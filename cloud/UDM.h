@@ -177,6 +177,15 @@ public:
                                        const QString &AtipoChart, const QString &AGuid);
   void MaquinaSolicitarConsolidadoDia(const QString &ASerial, double Adia, const QString &Atag,
                                       const QString &AtipoChart, const QString &AGuid);
+  // Today's state shares of ASerial (a consolidation "H|P" with tag "99" from local midnight
+  // to now) on a reply identifier of its own, answered outside the dashboard's routing:
+  // AResposta gets the answer text once. Returns the identifier, empty when nothing was sent
+  // (not connected, a serial that is no topic level). Nothing times out here: a caller that
+  // stops waiting calls CancelarResposta, which drops the route and its topic.
+  using TRespostaProc = std::function<void(const QString &AResposta)>;
+  QString MaquinaSolicitarParticipacaoHoje(const QString &ASerial, TRespostaProc AResposta);
+  void CancelarResposta(const QString &AGuid);
+  int RespostasPendentes() const { return int(FRespostasAvulsas.size()); }
   // New reply identifiers (the dashboard calls it at every Iniciar and period change); the
   // old reply topics are unsubscribed and their late answers no longer route anywhere.
   void RenovarGuids();
@@ -244,6 +253,7 @@ private:
   bool FSalvarPendente = false; // the list changed since the last successful save
   int FFalhasSalvar = 0;        // saves failed in a row (the retry waits longer each time)
   IORBScreenHost *FScreenHost = nullptr;
+  QHash<QString, TRespostaProc> FRespostasAvulsas; // reply identifier -> its one answer
   TRelogio FRelogio;
   qint64 FChavesDescartadas = 0;    // new DADOS keys dropped and not yet told
   QElapsedTimer FChavesAvisoRelogio; // since the last line about them

@@ -3,6 +3,7 @@
 #include "UDM.h"
 
 #include "ORBHistoricoRequisicao.h"
+#include "ORBTopicos.h"
 
 #include <QUuid>
 
@@ -55,6 +56,24 @@ void TDataModulePrincipal::MaquinaSolicitarConsolidadoDia(const QString &ASerial
                                                           const QString &AGuid) {
   SolicitarHistorico(AGuid,
                      ORBHistoricoRequisicao::ConsolidadoDia(ASerial, Adia, Atag, AtipoChart, AGuid, Agora()));
+}
+
+QString TDataModulePrincipal::MaquinaSolicitarParticipacaoHoje(const QString &ASerial, TRespostaProc AResposta) {
+  if (!MQTTClient->IsConnected() || !ORBTopicos::NivelValido(ASerial))
+    return {};
+  const QString guid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+  const auto req = ORBHistoricoRequisicao::ConsolidadoHoje(ASerial, QStringLiteral("99"), QStringLiteral("P"),
+                                                           guid, Agora());
+  if (!req)
+    return {};
+  FRespostasAvulsas.insert(guid, std::move(AResposta));
+  SolicitarHistorico(guid, req);
+  return guid;
+}
+
+void TDataModulePrincipal::CancelarResposta(const QString &AGuid) {
+  if (FRespostasAvulsas.remove(AGuid) > 0)
+    Unsubscribe(QStringLiteral("/IoT/") + AGuid);
 }
 
 QDateTime TDataModulePrincipal::Agora() const {

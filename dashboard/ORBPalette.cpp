@@ -126,6 +126,14 @@ constexpr TTabela KClaro = {{
     {C::PainelFundo, 0xFF25274D},
     {C::PainelLinhaTitulo, 0xFF23909E},
     {C::PainelLinhaTexto, 0xFF808080},
+    {C::QuadroFundo, 0xFFE6EBF0},
+    {C::QuadroAtivo, 0xFF2D8554},
+    {C::QuadroParado, 0xFFC62828},
+    {C::QuadroDesligado, 0xFF6B7078},
+    {C::QuadroTexto, 0xFFFFFFFF},
+    {C::QuadroAlarme, 0xFFFDBC00},
+    {C::QuadroAlarmeTexto, 0xFF1A1A1A},
+    {C::QuadroFoco, 0xFF0B3D91},
 }};
 
 constexpr TTabela KEscuro = {{
@@ -237,6 +245,14 @@ constexpr TTabela KEscuro = {{
     {C::PainelFundo, 0xFF25274D},
     {C::PainelLinhaTitulo, 0xFF3ED2E6},
     {C::PainelLinhaTexto, 0xFFA9A9A9},
+    {C::QuadroFundo, 0xFF111224},
+    {C::QuadroAtivo, 0xFF1E6B40},
+    {C::QuadroParado, 0xFF9E1B12},
+    {C::QuadroDesligado, 0xFF3A3F4E},
+    {C::QuadroTexto, 0xFFF2F2F2},
+    {C::QuadroAlarme, 0xFFFDBC00},
+    {C::QuadroAlarmeTexto, 0xFF1A1A1A},
+    {C::QuadroFoco, 0xFFFFFFFF},
 }};
 // clang-format on
 

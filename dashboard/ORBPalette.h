@@ -129,6 +129,15 @@ enum class TORBCor {
   PainelFundo,          // rtgProgramacaoFundo, rtgHistoricoFundo
   PainelLinhaTitulo,    // a row's title
   PainelLinhaTexto,     // a row's other lines
+  // Shop-floor board
+  QuadroFundo,       // the board between the tiles
+  QuadroAtivo,       // tile of a running machine
+  QuadroParado,      // tile of a stopped machine
+  QuadroDesligado,   // tile of a machine that is off (or in no known state)
+  QuadroTexto,       // texts on a tile
+  QuadroAlarme,      // the alarm band at a tile's foot
+  QuadroAlarmeTexto, // the alarm text on it
+  QuadroFoco,        // frame of the current tile
   Count
 };
 

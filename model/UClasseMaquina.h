@@ -129,6 +129,10 @@ public:
   void SetModeloID(const QString &A) { FModeloID = A; }
   bool Mensagem() const { return FMensagem; }
   void SetMensagem(bool A) { FMensagem = A; }
+  // The device stream's last alarm text while Mensagem is set (empty otherwise); live only.
+  const QString &AlarmeTexto() const { return FAlarmeTexto; }
+  void SetAlarmeTexto(const QString &A) { FAlarmeTexto = A; }
+  static constexpr qsizetype MaxAlarmeTexto = 500; // an outside text: kept bounded
 
   // Maintenance lists: a reply replaces a whole list at once; a confirmed job appends.
   const QList<TManutencaoProgramada> &ManutProgramada() const { return FManutProgramada; }
@@ -157,6 +161,7 @@ private:
   QString FInfoVersao;
   QString FModeloID;
   bool FMensagem = false;
+  QString FAlarmeTexto;
   QList<TManutencaoProgramada> FManutProgramada;
   QList<TManutencaoHistorico> FManutHistorico;
   QList<TMaquinaManutentor> FManutentores;

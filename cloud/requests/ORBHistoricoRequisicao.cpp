@@ -102,4 +102,14 @@ std::optional<TORBRequisicao> ConsolidadoDia(const QString &ASerial, double ADia
                 DiasAntes(AAgora.addMSecs(-fracao), qint64(inteiros)), AAgora);
 }
 
+std::optional<TORBRequisicao> ConsolidadoHoje(const QString &ASerial, const QString &ATag,
+                                              const QString &ATipoChart, const QString &AGuid,
+                                              const QDateTime &AAgora) {
+  if (!TipoValido(ATipoChart) || !AAgora.isValid())
+    return std::nullopt;
+  return Montar(ORBTopicos::trGetConsolidado, ASerial,
+                {QStringLiteral("H"), ATipoChart, Resposta(AGuid), ATag}, Campos(AAgora.date(), QTime(0, 0)),
+                AAgora);
+}
+
 } // namespace ORBHistoricoRequisicao

@@ -45,4 +45,10 @@ std::optional<TORBRequisicao> ConsolidadoDia(const QString &ASerial, double ADia
                                              const QString &ATipoChart, const QString &AGuid,
                                              const QDateTime &AAgora);
 
+// "/IoT/<serial>/GETCONSOLIDADO": "H", chart kind, reply, tag, start, end, from AAgora's local
+// midnight (00:00:00.000 of its date) to AAgora: the shares of today so far.
+std::optional<TORBRequisicao> ConsolidadoHoje(const QString &ASerial, const QString &ATag,
+                                              const QString &ATipoChart, const QString &AGuid,
+                                              const QDateTime &AAgora);
+
 } // namespace ORBHistoricoRequisicao

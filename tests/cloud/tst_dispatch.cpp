@@ -90,6 +90,22 @@ private slots:
     QCOMPARE(m->Status(), TMaquinaStatus::Offline);
     QCOMPARE(m->Dados().value(DM->Fdevice_id), texto.trimmed());
     QCOMPARE(Host.Lista.Calls, QStringList{"Info:S1"});
+    // The text is kept while the machine is in alarm, and goes with it.
+    QCOMPARE(m->AlarmeTexto(), alarme ? texto.trimmed() : QString());
+    Send(Dev(), "STATUS|S1|1");
+    QCOMPARE(m->AlarmeTexto(), alarme ? texto.trimmed() : QString());
+    Send(Dev(), "ALARME|S1|normal");
+    QCOMPARE(m->AlarmeTexto(), QString());
+  }
+
+  // Without a connection today's shares are not asked for and nothing waits for an answer
+  // (the connected path is in the board's tests, on a broker).
+  void ownReplyIdentifierNeedsConnection() {
+    bool chamado = false;
+    QCOMPARE(DM->MaquinaSolicitarParticipacaoHoje("S1", [&](const QString &) { chamado = true; }), QString());
+    QCOMPARE(DM->RespostasPendentes(), 0);
+    Send("/IoT/{00000000-0000-0000-0000-000000000000}", "ACTIVE|60");
+    QVERIFY(!chamado);
   }
 
   // Only a real change of status or alarm is reported, with the state before it.

@@ -24,7 +24,7 @@ QDateTime Instante(const QString &AIso, bool ALocal) {
   return ALocal ? utc.toLocalTime() : utc.toTimeZone(QTimeZone(KZona));
 }
 
-enum TOp { opAlarme, opResumo, opProgramas, opConsHora, opConsDia };
+enum TOp { opAlarme, opResumo, opProgramas, opConsHora, opConsDia, opHoje };
 
 std::optional<TORBRequisicao> Pedir(TOp AOp, double AArg, const QString &ATipo, const QDateTime &AAgora) {
   using namespace ORBHistoricoRequisicao;
@@ -34,6 +34,7 @@ std::optional<TORBRequisicao> Pedir(TOp AOp, double AArg, const QString &ATipo, 
   case opProgramas: return ProgramasHora("X1", "700", "G", AAgora);
   case opConsHora: return ConsolidadoHora("X1", AArg, "99", ATipo, "G", AAgora);
   case opConsDia: return ConsolidadoDia("X1", AArg, "99", ATipo, "G", AAgora);
+  case opHoje: return ConsolidadoHoje("X1", "99", ATipo, "G", AAgora);
   }
   return std::nullopt;
 }
@@ -126,6 +127,16 @@ private slots:
          "D|P|/IoT/G|99|2019-01-30T08:00:00.000Z|2019-03-01T08:00:00.000Z"},
         {"one day back over the change back", opConsHora, 24, "P", "2019-02-17T10:00:00.000-03:00", cons,
          "H|P|/IoT/G|99|2019-02-16T10:00:00.000Z|2019-02-17T10:00:00.000Z"},
+        // Today so far: from the local midnight of now's date, whatever the clocks did since.
+        {"today's shares", opHoje, 0, "P", "2023-09-28T14:05:00.007-03:00", cons,
+         "H|P|/IoT/G|99|2023-09-28T00:00:00.000Z|2023-09-28T14:05:00.007Z"},
+        {"today just after midnight", opHoje, 0, "P", "2023-09-29T00:00:30.000-03:00", cons,
+         "H|P|/IoT/G|99|2023-09-29T00:00:00.000Z|2023-09-29T00:00:30.000Z"},
+        {"today after the clocks went back", opHoje, 0, "P", "2019-02-17T10:00:00.000-03:00", cons,
+         "H|P|/IoT/G|99|2019-02-17T00:00:00.000Z|2019-02-17T10:00:00.000Z"},
+        {"today, bars", opHoje, 0, "B", "2023-09-28T14:05:00.000-03:00", cons,
+         "H|B|/IoT/G|99|2023-09-28T00:00:00.000Z|2023-09-28T14:05:00.000Z"},
+        {"today, unknown chart kind", opHoje, 0, "X", "2023-09-28T14:05:00.000-03:00", cons, ""},
     };
     for (const TCaso &c : casos)
       for (bool local : {false, true})
