@@ -16,6 +16,7 @@
 #include "UFormMaquinaCustom.h"
 #include "UFormMaquinaLista.h"
 #include "UFormMaquinaManutencao.h"
+#include "UFormQuadro.h"
 #include "UFormSobre.h"
 #include "UQrCode.h"
 #include "ufrmConfiguracao.h"
@@ -74,6 +75,10 @@ TFormPrincipal::TFormPrincipal(const QString &AArquivoINI, QWidget *AParent)
           [this] { DrawerAberto() ? DrawerFechar() : DrawerMostrar(); });
   connect(btnVoltar, &QToolButton::clicked, this, &TFormPrincipal::btnVoltarClick);
   connect(btnAdicionar, &QToolButton::clicked, this, &TFormPrincipal::IrParaMaquinaAdicionar);
+  connect(btnQuadro, &QToolButton::clicked, this, [this] { ORBProtegido("IrParaQuadro", [this] { IrParaQuadro(); }); });
+  // The board takes the whole width: the list's pane steps aside while it shows.
+  connect(tbcPrincipal, &QStackedWidget::currentChanged, this,
+          [this] { FPainelLista->setVisible(FMestreDetalhe && !QuadroAtual()); });
   connect(btnAnteriorMaquina, &QToolButton::clicked, this, [this] {
     bool handled = false;
     if (TFormBase *f = tbcPrincipal->ActualForm())
@@ -196,6 +201,12 @@ void TFormPrincipal::showEvent(QShowEvent *AEvent) {
   FPrimeiraExibicao = false;
   IrParaMaquinaLista();
   AplicarLayout();
+  // The view the user left: the board (on the whole screen when it was).
+  if (ArquivoINI && ArquivoINI->Read(ORBSettingsKeys::WindowView) == QLatin1String("board")) {
+    ORBProtegido("IrParaQuadro", [this] { IrParaQuadro(); });
+    if (ArquivoINI->Read(ORBSettingsKeys::WindowFullScreen) == QLatin1String(ORBSettingsKeys::ValorVerdadeiro))
+      QTimer::singleShot(0, this, [this] { showFullScreen(); });
+  }
 }
 
 bool TFormPrincipal::eventFilter(QObject *AWatched, QEvent *AEvent) {
@@ -281,9 +292,15 @@ IORBSettingsScreen *TFormPrincipal::CurrentSettings() {
 }
 
 IORBMachineListScreen *TFormPrincipal::CurrentMachineList() {
+  if (TFormQuadro *q = QuadroAtual())
+    return q;
   if (FMestreDetalhe) // the list shows beside whatever screen is current
     return qobject_cast<TFormMaquinaLista *>(tbcPrincipal->GetFormInMemory(TFormMaquinaLista::staticMetaObject));
   return ListaAtual();
+}
+
+TFormQuadro *TFormPrincipal::QuadroAtual() const {
+  return qobject_cast<TFormQuadro *>(tbcPrincipal->ActualForm());
 }
 
 TFormMaquinaCustom *TFormPrincipal::DashboardAtual() const {
@@ -431,7 +448,8 @@ void TFormPrincipal::CriarAtalhos() {
     }
   });
   atalho({QKeySequence::New}, "Ctrl+N", [this] { IrParaMaquinaAdicionar(); });
-  atalho({QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)}, "Ctrl+Q", [this] { PedirSaida(); });
+  atalho({QKeySequence(Qt::Key_F11)}, "F11", [this] { AlternarTelaCheia(); });
+  atalho({QKeySequence(Qt::CTRL | Qt::Key_Q)}, "Ctrl+Q", [this] { PedirSaida(); });
   const auto maquina = [this](int ADelta) {
     if (!btnProximaMaquina->isVisible())
       return;
@@ -553,7 +571,7 @@ void TFormPrincipal::tmrStatusTimer() {
     // settings screen shows its check's veil while that check runs.
     TFormBase *atual = tbcPrincipal->ActualForm();
     const bool valores = qobject_cast<TFormMaquinaLista *>(atual) || qobject_cast<TFormMaquinaCustom *>(atual) ||
-                         FMestreDetalhe;
+                         qobject_cast<TFormQuadro *>(atual) || FMestreDetalhe;
     TFormConfiguracao *cfg = ConfiguracaoAtual();
     if (cfg ? !cfg->Verificando() : !valores)
       modalCarregando->hide();
@@ -603,6 +621,13 @@ void TFormPrincipal::keyPressEvent(QKeyEvent *AEvent) {
 }
 
 void TFormPrincipal::btnVoltarClick() {
+  if (QuadroAtual()) { // back from the board: the list, in the window it had
+    if (isFullScreen())
+      showNormal();
+    IrParaMaquinaLista();
+    AplicarLayout();
+    return;
+  }
   bool handled = false;
   if (TFormBase *f = tbcPrincipal->ActualForm())
     f->DoOnBackButton(handled);
@@ -733,6 +758,7 @@ void TFormPrincipal::PrepararToolbarSimples() {
   btnAnteriorMaquina->hide();
   btnProximaMaquina->hide();
   btnAdicionar->hide();
+  btnQuadro->hide();
 }
 
 void TFormPrincipal::IrParaMaquinaLista() {
@@ -753,9 +779,61 @@ void TFormPrincipal::IrParaMaquinaLista() {
   btnAnteriorMaquina->hide();
   btnProximaMaquina->hide();
   btnAdicionar->show();
+  btnQuadro->show();
   UsarTitulo(&KTituloLista);
   lista->DoRefresh();
   DrawerFechar();
+  GuardarVista();
+}
+
+void TFormPrincipal::IrParaQuadro() {
+  // The board shows what the list shows: its filter and its search.
+  auto *lista = qobject_cast<TFormMaquinaLista *>(tbcPrincipal->GetFormInMemory(TFormMaquinaLista::staticMetaObject));
+  if (auto *d = qobject_cast<TFormMaquinaCustom *>(tbcPrincipal->GetFormInMemory(TFormMaquinaCustom::staticMetaObject)))
+    if (!d->Serial().isEmpty())
+      d->Parar();
+  PrepararToolbarSimples();
+  const bool nova = !tbcPrincipal->FormIsInMemory(TFormQuadro::staticMetaObject);
+  auto *quadro = tbcPrincipal->OpenForm<TFormQuadro>();
+  if (nova)
+    connect(quadro, &TFormQuadro::MaquinaEscolhida, this, &TFormPrincipal::IrParaMaquina);
+  quadro->AplicarEsquema(FEscuro);
+  if (lista)
+    quadro->SetFiltro(lista->edtPesquisar->text(), lista->FNomeFiltro);
+  quadro->DoRefresh();
+  static const TTitulo KTituloQuadro{{"Board", "Quadro", "Tablero"},
+                                     {"Every machine at a glance", "Todas as máquinas de relance",
+                                      "Todas las máquinas de un vistazo"}};
+  UsarTitulo(&KTituloQuadro);
+  DrawerFechar();
+  quadro->setFocus(Qt::OtherFocusReason);
+  GuardarVista();
+}
+
+void TFormPrincipal::AlternarTelaCheia() {
+  if (isFullScreen()) {
+    showNormal();
+  } else {
+    if (!QuadroAtual())
+      IrParaQuadro();
+    showFullScreen();
+  }
+  GuardarVista();
+}
+
+// The view and full screen, for the next start.
+void TFormPrincipal::GuardarVista() {
+  if (!ArquivoINI)
+    return;
+  const QString vista = QuadroAtual() ? QStringLiteral("board") : QStringLiteral("list");
+  const QString cheia = QString::fromLatin1(isFullScreen() || (windowState() & Qt::WindowFullScreen)
+                                                ? ORBSettingsKeys::ValorVerdadeiro
+                                                : ORBSettingsKeys::ValorFalso);
+  if (ArquivoINI->Read(ORBSettingsKeys::WindowView) == vista && ArquivoINI->Read(ORBSettingsKeys::WindowFullScreen) == cheia)
+    return;
+  ArquivoINI->Write(ORBSettingsKeys::WindowView, vista);
+  ArquivoINI->Write(ORBSettingsKeys::WindowFullScreen, cheia);
+  ArquivoINI->UpdateFile();
 }
 
 void TFormPrincipal::IrParaMaquinaAdicionar() {
@@ -771,6 +849,7 @@ void TFormPrincipal::IrParaMaquina(TMaquina *AMaquina) {
     SetShowBackButton(true);
     auto *tela = tbcPrincipal->OpenForm<TFormMaquinaCustom>();
     btnAdicionar->hide();
+    btnQuadro->hide();
     layQRCode->hide();
     btnAnteriorMaquina->show();
     btnProximaMaquina->show();

@@ -21,6 +21,7 @@ class TFormBase;
 class TFormConfiguracao;
 class TFormMaquinaCustom;
 class TFormMaquinaLista;
+class TFormQuadro;
 class TMaquina;
 class TORBAvisos;
 class TORBFMXMainLayout;
@@ -74,6 +75,10 @@ public:
   // Navigation
   void IrParaMaquinaLista() override;
   void IrParaMaquinaAdicionar();
+  // The shop-floor board: every machine (or the list's filter) as tiles filling the window.
+  void IrParaQuadro();
+  // F11: the board on the whole screen, and back.
+  void AlternarTelaCheia();
   // Opens the machine's dashboard. Without a machine (back from a screen opened from the
   // dashboard) the dashboard keeps its machine, header and subscriptions.
   void IrParaMaquina(TMaquina *AMaquina) override;
@@ -141,6 +146,7 @@ public:
   QToolButton *btnMenu = nullptr;
   QToolButton *btnVoltar = nullptr;
   QToolButton *btnAdicionar = nullptr;
+  QToolButton *btnQuadro = nullptr;
   QToolButton *btnAnteriorMaquina = nullptr;
   QToolButton *btnProximaMaquina = nullptr;
   QWidget *layBotoes = nullptr; // the dashboard's strip: information, schedule, history
@@ -211,6 +217,8 @@ private:
   void CriarAtalhos();
   void AtualizarPaineis();
   void SelecionarNaLista(const QString &ASerial);
+  void GuardarVista();
+  TFormQuadro *QuadroAtual() const;
   QString TextoConectando() const;
   void RestaurarJanela();
   void GuardarJanela();

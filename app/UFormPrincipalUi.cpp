@@ -200,6 +200,8 @@ void TFormPrincipal::CriarToolBar() {
   btnProximaMaquina->hide();
   h->addWidget(btnAnteriorMaquina);
   h->addWidget(btnProximaMaquina);
+  btnQuadro = BotaoToolBar(rtgToolBarFundo, QStringLiteral("btnQuadro"), QStringLiteral(":/icons/nav_state.png"));
+  h->addWidget(btnQuadro);
   btnAdicionar =
       BotaoToolBar(rtgToolBarFundo, QStringLiteral("btnAdicionar"), QStringLiteral(":/icons/add.png"));
   h->addWidget(btnAdicionar);

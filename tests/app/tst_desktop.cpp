@@ -16,6 +16,7 @@
 #include "UFormMaquinaAdicionar.h"
 #include "UFormMaquinaCustom.h"
 #include "UFormMaquinaLista.h"
+#include "UFormQuadro.h"
 #include "ufrmConfiguracao.h"
 
 #include <QApplication>
@@ -273,6 +274,30 @@ private slots:
     QTest::keyClick(Lista()->ListBox, Qt::Key_Return);
     QVERIFY(Dash());
     QCOMPARE(Dash()->Serial(), QLatin1String(Seriais[2]));
+  }
+
+  // The board from the toolbar takes the whole width and gets the dispatch's updates; F11 puts
+  // it on the whole screen; both are remembered; Escape comes back to the list.
+  void boardFromTheToolbarAndF11() {
+    Tamanho(1280, 800);
+    Tocar(FJanela->btnQuadro);
+    auto *q = qobject_cast<TFormQuadro *>(Atual());
+    QVERIFY(q);
+    QVERIFY(!FJanela->PainelLista()->isVisible());
+    QCOMPARE(FJanela->CurrentMachineList(), static_cast<IORBMachineListScreen *>(q));
+    const auto valor = [this](const char *AChave) {
+      return QSettings(Ini(), QSettings::IniFormat).value(QLatin1String(AChave)).toString();
+    };
+    QCOMPARE(valor("Window/View"), QStringLiteral("board"));
+    QTest::keyClick(FJanela, Qt::Key_F11);
+    QTRY_VERIFY(FJanela->windowState() & Qt::WindowFullScreen);
+    QCOMPARE(valor("Window/FullScreen"), QStringLiteral("True"));
+    Tecla(FJanela, Qt::Key_Escape);
+    QVERIFY(NaLista());
+    QTRY_VERIFY(!(FJanela->windowState() & Qt::WindowFullScreen));
+    QVERIFY(FJanela->PainelLista()->isVisible());
+    QCOMPARE(valor("Window/View"), QStringLiteral("list"));
+    QCOMPARE(valor("Window/FullScreen"), QStringLiteral("False"));
   }
 
   // Size, position and the maximised state come back at the next start.
