@@ -443,7 +443,7 @@ void TFormConfiguracao::Rectangle1Click() {
   FUsuarioAplicado = cliente.Credentials.Username;
   Reconectar();
   if (FormPrincipal)
-    FormPrincipal->MensagemMostrar(QStringLiteral("Connecting ..."));
+    FormPrincipal->MensagemMostrar(ORBTextoConectando());
   IniciarVerificacao();
 }
 
