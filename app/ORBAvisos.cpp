@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <stdexcept>
 
 namespace {
 // At most this many machines are named in one notice; the rest are counted.
@@ -55,14 +56,28 @@ private:
   QSystemTrayIcon FIcone;
 };
 
-// Without a tray the notice becomes a toast inside the window.
+// Without a tray the notice becomes a toast inside the window, tagged so that switching the
+// notices off takes it back.
 class TORBAvisoToast : public IORBAvisoSaida {
 public:
+  static inline const QString KOrigem = QStringLiteral("avisos");
   explicit TORBAvisoToast(QWidget *AJanela) : FJanela(AJanela) {}
   void Mostrar(const QString &ATitulo, const QString &ATexto) override {
+    const QString LTexto = ATitulo + QLatin1Char('\n') + ATexto;
     if (FJanela)
-      TORBFMXMensagem::ShowToast(FJanela, ATitulo + QLatin1Char('\n') + ATexto, 5000);
+      TORBFMXMensagem::ShowToast(FJanela, [LTexto] { return LTexto; }, 5000, KOrigem);
   }
+  void MostrarTraduzivel(const TTextos &ATextos) override {
+    if (FJanela)
+      TORBFMXMensagem::ShowToast(
+          FJanela,
+          [ATextos] {
+            const auto [LTitulo, LTexto] = ATextos();
+            return LTitulo + QLatin1Char('\n') + LTexto;
+          },
+          5000, KOrigem);
+  }
+  void Retirar() override { TORBFMXMensagem::Remover(KOrigem); }
 
 private:
   QPointer<QWidget> FJanela;
@@ -89,6 +104,8 @@ void TORBAvisos::SetAtivo(bool AAtivo) {
   if (!AAtivo) {
     FTimer.stop();
     FPendentes.clear();
+    if (FSaida)
+      FSaida->Retirar();
   }
 }
 
@@ -143,9 +160,26 @@ void TORBAvisos::Emitir() {
     if (!seriais.contains(p.Serial))
       seriais.append(p.Serial);
   FUltimos = seriais;
+  if (!FSaida)
+    return;
+  // The toast asks for the texts again on a language switch; once this object is gone it
+  // keeps what it last showed.
+  QPointer<const TORBAvisos> eu(this);
+  FSaida->MostrarTraduzivel([eu, validos]() -> std::pair<QString, QString> {
+    if (!eu)
+      throw std::runtime_error("notices gone");
+    return eu->Textos(validos);
+  });
+}
+
+std::pair<QString, QString> TORBAvisos::Textos(const QList<TPendente> &AValidos) const {
+  QStringList seriais;
+  for (const TPendente &p : AValidos)
+    if (!seriais.contains(p.Serial))
+      seriais.append(p.Serial);
   QString titulo, texto;
-  if (validos.size() == 1) {
-    const TPendente &p = validos.first();
+  if (AValidos.size() == 1) {
+    const TPendente &p = AValidos.first();
     if (p.Tipo == TTipo::Alarme) {
       titulo = tr("Machine in alarm");
       texto = tr("%1 (%2) is in alarm.").arg(Nome(p.Serial), p.Serial);
@@ -157,15 +191,14 @@ void TORBAvisos::Emitir() {
     titulo = seriais.size() == 1 ? tr("%1 needs attention").arg(Nome(seriais.first()))
                                  : tr("%1 machines need attention").arg(seriais.size());
     QStringList linhas;
-    for (int i = 0; i < validos.size() && i < KNomesPorAviso; ++i)
-      linhas.append(validos[i].Tipo == TTipo::Alarme ? tr("%1: in alarm").arg(Nome(validos[i].Serial))
-                                                     : tr("%1: offline").arg(Nome(validos[i].Serial)));
-    if (validos.size() > KNomesPorAviso)
-      linhas.append(tr("and %1 more").arg(validos.size() - KNomesPorAviso));
+    for (int i = 0; i < AValidos.size() && i < KNomesPorAviso; ++i)
+      linhas.append(AValidos[i].Tipo == TTipo::Alarme ? tr("%1: in alarm").arg(Nome(AValidos[i].Serial))
+                                                      : tr("%1: offline").arg(Nome(AValidos[i].Serial)));
+    if (AValidos.size() > KNomesPorAviso)
+      linhas.append(tr("and %1 more").arg(AValidos.size() - KNomesPorAviso));
     texto = linhas.join(QLatin1Char('\n'));
   }
-  if (FSaida)
-    FSaida->Mostrar(titulo, texto);
+  return {titulo, texto};
 }
 
 void TORBAvisos::Clicado() {

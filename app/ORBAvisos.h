@@ -7,13 +7,24 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <utility>
 
 // Where a notice goes: the system tray, or a recording fake in tests.
 class IORBAvisoSaida {
 public:
   virtual ~IORBAvisoSaida() = default;
   virtual void Mostrar(const QString &ATitulo, const QString &ATexto) = 0;
+  // The title and the text of a notice, made in the current language each time it is called.
+  using TTextos = std::function<std::pair<QString, QString>()>;
+  // An output that stays on screen (the toast) keeps the maker, to follow a language switch.
+  virtual void MostrarTraduzivel(const TTextos &ATextos) {
+    const auto [LTitulo, LTexto] = ATextos();
+    Mostrar(LTitulo, LTexto);
+  }
+  // Notices were switched off: whatever of them is still waiting or showing goes.
+  virtual void Retirar() {}
 };
 
 class TORBAvisos : public QObject {
@@ -22,7 +33,8 @@ public:
   explicit TORBAvisos(QObject *AParent = nullptr);
   ~TORBAvisos() override;
 
-  // Off: changes are ignored and gathered ones are dropped.
+  // Off: changes are ignored, gathered ones are dropped and the output takes back what it
+  // still shows.
   void SetAtivo(bool AAtivo);
   bool Ativo() const { return FAtivo; }
   void SetSaida(std::unique_ptr<IORBAvisoSaida> ASaida) { FSaida = std::move(ASaida); }
@@ -54,6 +66,7 @@ private:
     TTipo Tipo;
   };
   bool Vale(const TPendente &APendente) const;
+  std::pair<QString, QString> Textos(const QList<TPendente> &AValidos) const;
   QString Nome(const QString &ASerial) const;
 
   bool FAtivo = true;

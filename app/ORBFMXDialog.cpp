@@ -1,5 +1,6 @@
 #include "ORBFMXDialog.h"
 
+#include "ORBLanguage.h"
 #include "ORBPalette.h"
 
 #include <QAbstractButton>
@@ -611,7 +612,7 @@ TORBFMXDialog *ShowWarning(QWidget *AOwner, const QString &AText, TORBCloseDialo
   auto *LDialog = new TORBFMXDialog(AOwner);
   LDialog->FormMsg = AOwner;
   LDialog->DialogType = TORBDialogType::dtWarning;
-  LDialog->Title = QStringLiteral("Atenção");
+  LDialog->Title = PorIdioma("Warning", "Atenção", "Atención");
   LDialog->Text = AText;
   LDialog->DialogButtons = btOk;
   LDialog->CloseProc = std::move(ACloseProc);

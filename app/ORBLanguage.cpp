@@ -52,8 +52,10 @@ void TORBLanguageManager::SetCurrentLanguage(int ALangId) {
     ALangId = ORBLanguages::Ingles;
   if (ALangId == FAtual)
     return;
-  RemoverTradutor();
+  // The id first: removing the translator already tells every widget of the change, and
+  // texts chosen by code must then see the new language.
   FAtual = ALangId;
+  RemoverTradutor();
   if (LRecurso.isEmpty())
     return;
   auto *LTradutor = new QTranslator;
@@ -78,4 +80,9 @@ QString PorIdioma(const char *AIngles, const char *APortugues, const char *AEspa
   case ORBLanguages::Espanhol: return QString::fromUtf8(AEspanhol);
   default: return {};
   }
+}
+
+QString ORBTextoConectando() {
+  const QString LTexto = PorIdioma("Connecting ...", "Conectando...", "Conectando...");
+  return LTexto.isEmpty() ? QStringLiteral("Connecting ...") : LTexto;
 }

@@ -51,3 +51,7 @@ int LanguageId();
 
 // The text of the current language among the three (UTF-8); empty for another language.
 QString PorIdioma(const char *AIngles, const char *APortugues, const char *AEspanhol);
+
+// "Connecting ..." in the current language ("Conectando..." in Portuguese and Spanish): the
+// connection bar and the loading overlays.
+QString ORBTextoConectando();

@@ -4,6 +4,7 @@
 #include "ORBAvisos.h"
 #include "ORBFMXDialog.h"
 #include "ORBFMXMainLayout.h"
+#include "ORBFMXMensagemToast.h"
 #include "ORBLanguage.h"
 #include "ORBPalette.h"
 #include "ORBSettings.h"
@@ -133,6 +134,8 @@ TFormPrincipal::TFormPrincipal(const QString &AArquivoINI, QWidget *AParent)
               FConectouAlgumaVez = FConectouAlgumaVez || AConectado;
             });
   }
+  // Notices keep clear of the screens' bottom bars (the list's filters, the dashboard's tabs).
+  TORBFMXMensagem::SetMargemInferior(60);
   ConfigurarIni(FEscuro);
   CriarAvisos();
   CriarAtalhos();
@@ -543,7 +546,7 @@ bool TFormPrincipal::Desatualizado() const {
 // "Connecting ..." in the user's language, with the age of the values on the screens once the
 // connection has been up.
 QString TFormPrincipal::TextoConectando() const {
-  QString texto = PorIdioma("Connecting ...", "Conectando...", "Conectando...");
+  QString texto = ORBTextoConectando();
   if (!FDesconectadoDesde.isValid())
     return texto;
   const qint64 s = FDesconectadoDesde.elapsed() / 1000;

@@ -477,7 +477,7 @@ QString TFormConfiguracao::TextoFalha() const {
     break;
   }
   const QString endereco = QStringLiteral("%1:%2").arg(FHostAplicado).arg(FPortaAplicada);
-  return PorIdioma("Could not connect", "Não foi possivel se connectar", "No fue posible conectarse") +
+  return PorIdioma("Could not connect", "Não foi possível se conectar", "No fue posible conectarse") +
          QStringLiteral(" (") + endereco + QStringLiteral(").\n") + motivo + QLatin1Char('\n') +
          PorIdioma("The saved connection is unchanged; the client keeps trying.",
                    "A conexão salva não mudou; o aplicativo continua tentando.",
@@ -549,7 +549,7 @@ void TFormConfiguracao::SairSemConfirmar() {
                                      .arg(cliente.BrokerHostName)
                                      .arg(cliente.BrokerPort));
   if (ORBNavegacao())
-    TORBFMXMensagem::ShowToast(ORBNavegacao()->DonoPopups(), AvisoPerfilRestaurado(), 4000);
+    TORBFMXMensagem::ShowToast(ORBNavegacao()->DonoPopups(), &AvisoPerfilRestaurado, 4000);
 }
 
 QString TFormConfiguracao::AvisoPerfilRestaurado() {

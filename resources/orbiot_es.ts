@@ -2,6 +2,72 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>ORBChart</name>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 a %2</translation>
+    </message>
+    <message>
+        <source>From %1 to %2 %3</source>
+        <translation>De %1 a %2 %3</translation>
+    </message>
+    <message>
+        <source>Last %1 s</source>
+        <translation>Últimos %1 seg.</translation>
+    </message>
+    <message>
+        <source>Last %1</source>
+        <translation>Últimos %1</translation>
+    </message>
+</context>
+<context>
+    <name>ORBEstado</name>
+    <message>
+        <source>ACTIVE</source>
+        <translation>ACTIVA</translation>
+    </message>
+    <message>
+        <source>STOPPED</source>
+        <translation>PARADA</translation>
+    </message>
+    <message>
+        <source>OFFLINE</source>
+        <translation>APAGADA</translation>
+    </message>
+    <message>
+        <source>ALARM</source>
+        <translation>ALARMA</translation>
+    </message>
+    <message>
+        <source>STOP</source>
+        <translation>PARADA</translation>
+    </message>
+    <message>
+        <source>POWER OFF</source>
+        <translation>APAGADA</translation>
+    </message>
+    <message>
+        <source>ACTIVE CUTTING</source>
+        <translation>ACTIVA CORTANDO</translation>
+    </message>
+    <message>
+        <source>ACTIVE NOT CUTTING</source>
+        <translation>ACTIVA SIN CORTE</translation>
+    </message>
+    <message>
+        <source>STOP STAND BY</source>
+        <translation>PARADA EN ESPERA</translation>
+    </message>
+    <message>
+        <source>STOP ALARM</source>
+        <translation>PARADA EN ALARMA</translation>
+    </message>
+    <message>
+        <source>STOP SETUP</source>
+        <translation>PARADA EN PREPARACIÓN</translation>
+    </message>
+</context>
+<context>
     <name>ORBHistoricoCsv</name>
     <message>
         <source>Save as CSV</source>
@@ -301,7 +367,7 @@
     </message>
     <message>
         <source>Last 24 Hours</source>
-        <translation>Las  últimas 24 hora</translation>
+        <translation>Las últimas 24 horas</translation>
     </message>
     <message>
         <source>Last 7 days</source>

@@ -2,6 +2,72 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR">
 <context>
+    <name>ORBChart</name>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 até %2</translation>
+    </message>
+    <message>
+        <source>From %1 to %2 %3</source>
+        <translation>De %1 até %2 %3</translation>
+    </message>
+    <message>
+        <source>Last %1 s</source>
+        <translation>Últimos %1 seg.</translation>
+    </message>
+    <message>
+        <source>Last %1</source>
+        <translation>Últimos %1</translation>
+    </message>
+</context>
+<context>
+    <name>ORBEstado</name>
+    <message>
+        <source>ACTIVE</source>
+        <translation>ATIVA</translation>
+    </message>
+    <message>
+        <source>STOPPED</source>
+        <translation>PARADA</translation>
+    </message>
+    <message>
+        <source>OFFLINE</source>
+        <translation>DESLIGADA</translation>
+    </message>
+    <message>
+        <source>ALARM</source>
+        <translation>ALARME</translation>
+    </message>
+    <message>
+        <source>STOP</source>
+        <translation>PARADA</translation>
+    </message>
+    <message>
+        <source>POWER OFF</source>
+        <translation>DESLIGADA</translation>
+    </message>
+    <message>
+        <source>ACTIVE CUTTING</source>
+        <translation>ATIVA CORTANDO</translation>
+    </message>
+    <message>
+        <source>ACTIVE NOT CUTTING</source>
+        <translation>ATIVA SEM CORTE</translation>
+    </message>
+    <message>
+        <source>STOP STAND BY</source>
+        <translation>PARADA EM ESPERA</translation>
+    </message>
+    <message>
+        <source>STOP ALARM</source>
+        <translation>PARADA EM ALARME</translation>
+    </message>
+    <message>
+        <source>STOP SETUP</source>
+        <translation>PARADA EM PREPARAÇÃO</translation>
+    </message>
+</context>
+<context>
     <name>ORBHistoricoCsv</name>
     <message>
         <source>Save as CSV</source>
@@ -193,7 +259,7 @@
     </message>
     <message>
         <source>Machinery list</source>
-        <translation>Lista de maquinas</translation>
+        <translation>Lista de máquinas</translation>
     </message>
     <message>
         <source>Adjust your app</source>
@@ -270,7 +336,7 @@
     <name>TORBPainelAlarmes</name>
     <message>
         <source>Historic of alarms</source>
-        <translation>Historico de alarmes</translation>
+        <translation>Histórico de alarmes</translation>
     </message>
     <message>
         <source>ALL</source>
@@ -297,19 +363,19 @@
     <name>TORBPainelGraficos</name>
     <message>
         <source>Last hour</source>
-        <translation>Ultima hora</translation>
+        <translation>Última hora</translation>
     </message>
     <message>
         <source>Last 24 Hours</source>
-        <translation>Ultimas 24 horas</translation>
+        <translation>Últimas 24 horas</translation>
     </message>
     <message>
         <source>Last 7 days</source>
-        <translation>Ultimos 7 dias</translation>
+        <translation>Últimos 7 dias</translation>
     </message>
     <message>
         <source>Last 30 days</source>
-        <translation>Ultimos 30 dias</translation>
+        <translation>Últimos 30 dias</translation>
     </message>
 </context>
 <context>
@@ -331,7 +397,7 @@
     <name>TORBPainelManutencaoHistorico</name>
     <message>
         <source>Maintenance history</source>
-        <translation>Historico de Manutenção</translation>
+        <translation>Histórico de Manutenção</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "ORBFMXMaquina.h"
 
+#include "ORBChartDesenho.h"
 #include "ORBPalette.h"
 #include "UFormBase.h"
 
@@ -268,7 +269,8 @@ QVariant TORBModeloMaquinas::data(const QModelIndex &AIndex, int ARole) const {
   switch (ARole) {
   case Qt::DisplayRole:
   case Qt::AccessibleTextRole: return card.Nome();
-  case Qt::AccessibleDescriptionRole: return card.Modelo() + QLatin1Char('\n') + card.Status();
+  case Qt::AccessibleDescriptionRole:
+    return card.Modelo() + QLatin1Char('\n') + ORBChartDesenho::NomeEstado(card.Status());
   case SerialRole: return card.Serial();
   default: return {};
   }
@@ -370,7 +372,7 @@ void TORBCardDelegate::paint(QPainter *APainter, const QStyleOptionViewItem &AOp
     const int y = foto.top() - 5;
     linha(card.Nome(), y, 25, FFonteNome, TORBCor::CardNome);
     linha(card.Modelo(), y + 26, 23, FFonteTexto, TORBCor::CardTexto);
-    linha(card.Status(), y + 52, 23, FFonteTexto, TORBCor::CardTexto);
+    linha(ORBChartDesenho::NomeEstado(card.Status()), y + 52, 23, FFonteTexto, TORBCor::CardTexto);
   }
   // The lamp column: green, yellow, red, each a third of the column with 5 px below it.
   const QRect col = RetanguloPirulito(AOption.rect, card.DeleteVisivel());

@@ -248,13 +248,13 @@ void TORBPainelHistorico::Titulos(bool AEscuro, int ALanguageId) {
         "Last 7 days of Machine status", "Last 30 days of Machine status"},
        "Status"},
       {ORBLanguages::Portugues,
-       {"Ultima hora do spindle override", "Ultimas 24 horas do status da maquina",
-        "Ultimos 7 dias do status da maquina", "Ultimos 7 días do status da maquina",
-        "Ultimos 30 dias do status da maquina"},
+       {"Última hora do spindle override", "Últimas 24 horas do status da máquina",
+        "Últimos 7 dias do status da máquina", "Últimos 7 dias do status da máquina",
+        "Últimos 30 dias do status da máquina"},
        "Status"},
       {ORBLanguages::Espanhol,
-       {"Última hora de anulación del husillo", "Las  últimas 24 horas del Estatus de la máquina",
-        "Los últimos 7 días del Estatus  de la máquina", "Los últimos 7 días del Estatus de la máquina",
+       {"Última hora de anulación del husillo", "Las últimas 24 horas del Estatus de la máquina",
+        "Los últimos 7 días del Estatus de la máquina", "Los últimos 7 días del Estatus de la máquina",
         "Los últimos 30 días del Estatus de la máquina"},
        "Estatus"}};
   const int coluna[] = {0, 1, AEscuro ? 3 : 2, 4};

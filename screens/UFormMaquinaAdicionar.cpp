@@ -157,8 +157,8 @@ void TFormMaquinaAdicionar::RegistrarQRCode(const QString &ASerial) {
   if (ORBNavegacao())
     ORBNavegacao()->IrParaMaquina(maquina);
   QWidget *dono = ORBNavegacao() ? ORBNavegacao()->DonoPopups() : layPrincipal;
-  TORBFMXMensagem::ShowToast(dono, PorIdioma("Machine added!", "Máquina adicionada!", "¡Máquina agregada!"),
-                             1500);
+  TORBFMXMensagem::ShowToast(
+      dono, [] { return PorIdioma("Machine added!", "Máquina adicionada!", "¡Máquina agregada!"); }, 1500);
   DataModulePrincipal->Publish(QStringLiteral("/IoT/TOKEN"),
                                QStringLiteral("ADD|") + DataModulePrincipal->Fdevice_id + QLatin1Char('|') +
                                    serial + QLatin1Char('|') + DataModulePrincipal->fdevice_token);

@@ -110,6 +110,7 @@ void TFormMaquinaCustom::retranslateUi() {
   }
   Graficos->Traduzir();
   TraduzirHistorico();
+  lblCarregando->setText(ORBTextoConectando());
 }
 
 void TFormMaquinaCustom::AplicarCores(bool AEscuro) {

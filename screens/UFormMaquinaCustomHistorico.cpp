@@ -135,7 +135,8 @@ void TFormMaquinaCustom::ExportarGraficos() {
         [this, periodo] { return Historico->Csv(periodo); },
         [this, dono](const QString &ACaminho, const QString &AErro) {
           if (AErro.isEmpty())
-            TORBFMXMensagem::ShowToast(dono, tr("Saved: %1").arg(QFileInfo(ACaminho).fileName()), 2000);
+            TORBFMXMensagem::ShowToast(
+                dono, [nome = QFileInfo(ACaminho).fileName()] { return tr("Saved: %1").arg(nome); }, 2000);
           else
             ShowWarning(dono, tr("The file could not be saved: %1").arg(AErro));
         });
@@ -149,7 +150,8 @@ void TFormMaquinaCustom::ExportarAlarmes() {
         this, NomeArquivo(FSerial, QStringLiteral("alarms")), [this] { return PainelAlarmes->Csv(); },
         [this, dono](const QString &ACaminho, const QString &AErro) {
           if (AErro.isEmpty())
-            TORBFMXMensagem::ShowToast(dono, tr("Saved: %1").arg(QFileInfo(ACaminho).fileName()), 2000);
+            TORBFMXMensagem::ShowToast(
+                dono, [nome = QFileInfo(ACaminho).fileName()] { return tr("Saved: %1").arg(nome); }, 2000);
           else
             ShowWarning(dono, tr("The file could not be saved: %1").arg(AErro));
         });

@@ -145,7 +145,7 @@ bool TFormSobre::eventFilter(QObject *AWatched, QEvent *AEvent) {
 }
 
 void TFormSobre::TraduzirContatos() {
-  DefinirTexto(ListBoxGroupHeader4, PorIdioma("Follow us on Social Media", "Siga-nos nas midias sociais",
+  DefinirTexto(ListBoxGroupHeader4, PorIdioma("Follow us on Social Media", "Siga-nos nas mídias sociais",
                                               "Síguenos en Redes sociales"));
   DefinirTexto(ListBoxItem16, PorIdioma("Facebook", "Facebook", "facebook"));
   DefinirTexto(ListBoxItem15, PorIdioma("Youtube", "Youtube", "Youtube"));

@@ -121,12 +121,20 @@ void TChartBar::PintarBarra(QPainter &APainter, const QRectF &ARect, const QList
   APainter.restore();
 }
 
+QStringList TChartBar::Legendas() const {
+  QStringList r;
+  for (const QString &s : FSeries)
+    r << ORBChartDesenho::NomeEstado(s);
+  return r;
+}
+
 void TChartBar::Pintar(QPainter &APainter, const QRectF &ARect) const {
   QRectF area = ARect.adjusted(KMargem, KMargem, -KMargem, -KMargem);
   if (ShowLegend() && !FSeries.isEmpty()) {
     QList<ORBChartDesenho::TItemLegenda> itens;
+    const QStringList nomes = Legendas();
     for (qsizetype i = 0; i < FSeries.size(); ++i)
-      itens.append({FSeries[i], FCoresSeries[i]});
+      itens.append({nomes[i], FCoresSeries[i]});
     const qreal w = qMin(ORBChartDesenho::LarguraLegenda(itens), area.width() * 0.35);
     ORBChartDesenho::PintarLegenda(APainter, QRectF(area.right() - w, area.top(), w, area.height()), itens,
                                    ORBCor(TORBCor::ChartLegenda, Escuro()));

@@ -31,7 +31,9 @@ public:
   QDateTime DataIni() const { return FDataIni; }
   QDateTime DataFim() const { return FDataFim; }
   void SetPeriodo(const QDateTime &ADataIni, const QDateTime &ADataFim);
-  // "dd/MM/yy até dd/MM/yy" of the period, dates as written in the text.
+  // "dd/MM/yy to dd/MM/yy" of the period (current language), dates as written in the text.
+  // The series' names as the legend shows them (state words in the current language).
+  QStringList Legendas() const;
   QString GetSubTitle() const;
 
   // The colour of a series name (upper-cased): ACTIVE green, STOP red, POWER OFF light grey,

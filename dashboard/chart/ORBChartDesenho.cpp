@@ -1,6 +1,7 @@
 #include "ORBChartDesenho.h"
 #include "ORBDesenho.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRectF>
@@ -16,7 +17,22 @@ QString SubTituloPeriodo(const QDateTime &AIni, const QDateTime &AFim) {
   if (!AIni.isValid() || !AFim.isValid())
     return {};
   const QString f = QStringLiteral("dd/MM/yy");
-  return AIni.toString(f) + QStringLiteral(" até ") + AFim.toString(f);
+  return QCoreApplication::translate("ORBChart", "%1 to %2").arg(AIni.toString(f), AFim.toString(f));
+}
+
+QString NomeEstado(const QString &AEstado) {
+  static const char *const KEstados[] = {
+      QT_TRANSLATE_NOOP("ORBEstado", "ACTIVE"),        QT_TRANSLATE_NOOP("ORBEstado", "STOPPED"),
+      QT_TRANSLATE_NOOP("ORBEstado", "OFFLINE"),       QT_TRANSLATE_NOOP("ORBEstado", "ALARM"),
+      QT_TRANSLATE_NOOP("ORBEstado", "STOP"),          QT_TRANSLATE_NOOP("ORBEstado", "POWER OFF"),
+      QT_TRANSLATE_NOOP("ORBEstado", "ACTIVE CUTTING"), QT_TRANSLATE_NOOP("ORBEstado", "ACTIVE NOT CUTTING"),
+      QT_TRANSLATE_NOOP("ORBEstado", "STOP STAND BY"), QT_TRANSLATE_NOOP("ORBEstado", "STOP ALARM"),
+      QT_TRANSLATE_NOOP("ORBEstado", "STOP SETUP")};
+  // Only the known words: a text from outside is never looked up as a source text.
+  for (const char *e : KEstados)
+    if (AEstado == QLatin1String(e))
+      return QCoreApplication::translate("ORBEstado", e);
+  return AEstado;
 }
 
 TEscala Escala(double AMin, double AMax, int AMaxTicks) {

@@ -20,9 +20,15 @@ namespace ORBChartDesenho {
 // "Roboto" (installed with the product) at a pixel size; the default family when missing.
 QFont Fonte(qreal APixels, bool ANegrito = false);
 
-// "dd/MM/yy até dd/MM/yy", each date in the offset it was written with; empty when the
-// period was never set.
+// "dd/MM/yy to dd/MM/yy" in the current language ("até" in Portuguese), each date in the
+// offset it was written with; empty when the period was never set.
 QString SubTituloPeriodo(const QDateTime &AIni, const QDateTime &AFim);
+
+// A machine state word as the user reads it: the words the cloud and the machine record use
+// ("ACTIVE", "STOPPED", "OFFLINE", "STOP", "POWER OFF", "ALARM" and their kinds) in the
+// current language; another word is shown as it came. The words themselves stay the keys
+// (filters, colours): only what is drawn goes through here.
+QString NomeEstado(const QString &AEstado);
 
 // A numeric axis: round ticks from Min to Max by Passo (Min <= every value <= Max).
 struct TEscala {

@@ -3,6 +3,7 @@
 #include "ORBChartDesenho.h"
 #include "ORBPalette.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -63,8 +64,7 @@ QString TChartGauge::GetSubTitle() const {
   QLocale l = Idioma();
   l.setNumberOptions(QLocale::OmitGroupSeparator);
   const auto g = [&](double x) { return l.toString(x, 'g', QLocale::FloatingPointShortest); };
-  return QStringLiteral("De ") + g(FMinValue) + QStringLiteral(" até ") + g(FMaxValue) + QLatin1Char(' ') +
-         FSufix;
+  return QCoreApplication::translate("ORBChart", "From %1 to %2 %3").arg(g(FMinValue), g(FMaxValue), FSufix);
 }
 
 int TChartGauge::Angulo() const {

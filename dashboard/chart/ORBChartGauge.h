@@ -32,7 +32,8 @@ public:
   QString Sufix() const { return FSufix; }
   void SetSufix(const QString &AValue);
 
-  // "De <min> até <max> <suffix>", numbers in the shortest form with the language's mark.
+  // "From <min> to <max> <suffix>" in the current language, numbers in the shortest form with
+  // the language's mark.
   QString GetSubTitle() const;
 
   // The value's angle on the design surface, in degrees clockwise from pointing right:

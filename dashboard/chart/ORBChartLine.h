@@ -36,7 +36,7 @@ public:
   QDateTime DataIni() const { return FDataIni; }
   QDateTime DataFim() const { return FDataFim; }
   void SetPeriodo(const QDateTime &ADataIni, const QDateTime &ADataFim);
-  // "dd/MM/yy até dd/MM/yy" of the period, dates as written in the text.
+  // "dd/MM/yy to dd/MM/yy" of the period (current language), dates as written in the text.
   QString GetSubTitle() const;
 
   // Line colour (the palette's line colour until set) and small square markers on the points

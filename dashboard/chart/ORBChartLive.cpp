@@ -4,6 +4,7 @@
 #include "ORBPalette.h"
 #include "ORBValores.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -83,12 +84,13 @@ void TChartLive::Limpar() {
 
 QString TChartLive::GetSubTitle() const {
   if (!Escuro())
-    return QStringLiteral("Últimos %1 seg.").arg(FDiscardInterval);
+    return QCoreApplication::translate("ORBChart", "Last %1 s").arg(FDiscardInterval);
   const int s = FDiscardInterval;
-  return QStringLiteral("Últimos %1:%2:%3")
-      .arg(s / 3600, 2, 10, QLatin1Char('0'))
-      .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-      .arg(s % 60, 2, 10, QLatin1Char('0'));
+  return QCoreApplication::translate("ORBChart", "Last %1")
+      .arg(QStringLiteral("%1:%2:%3")
+               .arg(s / 3600, 2, 10, QLatin1Char('0'))
+               .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+               .arg(s % 60, 2, 10, QLatin1Char('0')));
 }
 
 void TChartLive::SetRelogios(std::function<qint64()> AMonotonico, std::function<qint64()> AParede) {

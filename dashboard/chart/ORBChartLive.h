@@ -50,7 +50,7 @@ public:
 
   const std::deque<TLineValue> &Pontos() const { return FPontos; }
 
-  // Light: "Últimos <seconds> seg."; dark: "Últimos HH:mm:ss".
+  // Light: "Last <seconds> s"; dark: "Last HH:mm:ss", in the current language.
   QString GetSubTitle() const;
 
   // Clocks, for tests: monotonic milliseconds and the wall time (ms since the epoch, UTC).

@@ -65,12 +65,20 @@ QRgb TChartPizza::CorEstado(const QString &ANome, bool AEscuro) {
   return ORBCor(c, AEscuro);
 }
 
+QStringList TChartPizza::Legendas() const {
+  QStringList r;
+  for (const TChartPizzaValue &v : FValues)
+    r << ORBChartDesenho::NomeEstado(v.Name);
+  return r;
+}
+
 void TChartPizza::Pintar(QPainter &APainter, const QRectF &ARect) const {
   QRectF area = ARect.adjusted(KMargem, KMargem, -KMargem, -KMargem);
   if (ShowLegend() && !FValues.isEmpty()) {
     QList<ORBChartDesenho::TItemLegenda> itens;
-    for (const TChartPizzaValue &v : FValues)
-      itens.append({v.Name, v.Color});
+    const QStringList nomes = Legendas();
+    for (qsizetype i = 0; i < FValues.size(); ++i)
+      itens.append({nomes[i], FValues[i].Color});
     const qreal w = qMin(ORBChartDesenho::LarguraLegenda(itens), area.width() * 0.45);
     ORBChartDesenho::PintarLegenda(APainter, QRectF(area.right() - w, area.top(), w, area.height()), itens,
                                    ORBCor(TORBCor::ChartLegenda, Escuro()));
@@ -88,7 +96,7 @@ void TChartPizza::Pintar(QPainter &APainter, const QRectF &ARect) const {
   const QFont fonte = ORBChartDesenho::Fonte(11);
   const QFontMetricsF fm(fonte);
   const auto rotulo = [&](const TChartPizzaValue &v) {
-    return v.Name + QLatin1Char(' ') + QString::number(std::lround(v.Value / total * 100)) + QLatin1Char('%');
+    return ORBChartDesenho::NomeEstado(v.Name) + QLatin1Char(' ') + QString::number(std::lround(v.Value / total * 100)) + QLatin1Char('%');
   };
   qreal folgaX = 0, folgaY = 0;
   if (FRotulos) {

@@ -6,6 +6,7 @@
 #include "ORBChartTexto.h"
 
 #include <QList>
+#include <QStringList>
 
 class TChartPizza : public TChartBase {
   Q_OBJECT
@@ -15,6 +16,9 @@ public:
   // Replaces the slices (the records' own colours are used).
   void SetValues(const QList<TChartPizzaValue> &AValues);
   const QList<TChartPizzaValue> &Values() const { return FValues; }
+  // The slices' names as the legend and the labels show them (state words in the current
+  // language).
+  QStringList Legendas() const;
 
   // Parses a pie text and shows it, slices coloured by state name. A text that does not
   // parse changes nothing and returns false (AErro tells why); a text without a period
@@ -24,7 +28,7 @@ public:
   QDateTime DataIni() const { return FDataIni; }
   QDateTime DataFim() const { return FDataFim; }
   void SetPeriodo(const QDateTime &ADataIni, const QDateTime &ADataFim);
-  // "dd/MM/yy até dd/MM/yy" of the period, dates as written in the text.
+  // "dd/MM/yy to dd/MM/yy" of the period (current language), dates as written in the text.
   QString GetSubTitle() const;
 
   // The colour of a state name (trimmed, upper-cased): ACTIVE / ACTIVE CUTTING green,

@@ -170,20 +170,22 @@ private slots:
   void duplicateWarns_data() {
     QTest::addColumn<int>("idioma");
     QTest::addColumn<QString>("aviso");
-    QTest::newRow("en") << 1033 << "Key already registered!";
-    QTest::newRow("pt") << 1046 << "Chave já registrada!";
-    QTest::newRow("es") << 22538 << "Clave ya registrada!";
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("en") << 1033 << "Key already registered!" << "Warning";
+    QTest::newRow("pt") << 1046 << "Chave já registrada!" << "Atenção";
+    QTest::newRow("es") << 22538 << "Clave ya registrada!" << "Atención";
   }
   void duplicateWarns() {
     QFETCH(int, idioma);
     QFETCH(QString, aviso);
+    QFETCH(QString, titulo);
     TORBLanguageManager::Instance().SetCurrentLanguage(idioma);
     const QString serial = FDM->Maquinas().front()->Serial();
     const size_t antes = FDM->Maquinas().size();
     const int adds = AddsPublicados();
     Digitar(QLatin1Char(' ') + serial.toLower());
     QTRY_VERIFY(Aviso());
-    QCOMPARE(Aviso()->TitleLabel()->text(), QStringLiteral("Atenção"));
+    QCOMPARE(Aviso()->TitleLabel()->text(), titulo);
     QCOMPARE(Aviso()->TextLabel()->text(), aviso);
     QCOMPARE(FDM->Maquinas().size(), antes);
     QVERIFY(TelaAdicionar()); // stays on the screen, ready to ask again

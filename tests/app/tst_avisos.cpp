@@ -1,9 +1,12 @@
 // Desktop notices against the local cloud: machines the simulator keeps in alarm are told once
 // (duplicated lines, a reconnect re-sending every state), a burst becomes one notice, a machine
 // going offline is told, a change undone meanwhile is not, the switch turns them off, and a
-// click opens the machine.
+// click opens the machine; without a tray the notice is a toast that follows the language and
+// goes at once when notices are switched off.
 #include "ORBAvisos.h"
 #include "ORBFMXMainLayout.h"
+#include "ORBFMXMensagemToast.h"
+#include "ORBLanguage.h"
 #include "ORBTestBroker.h"
 #include "ORBTestCloudSim.h"
 #include "ORBTestJanela.h"
@@ -15,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -180,6 +184,34 @@ private slots:
     QTest::qWait(1000);
     QCOMPARE(FAvisos.size(), 0);
     FJanela->Avisos->SetAtivo(true);
+  }
+
+  // Without a tray the notice is a toast in the window: it speaks the language in force, also
+  // after a switch, and switching the notices off takes it (and any waiting one) back at once.
+  void ToastFollowsTheLanguageAndTheSwitch() {
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+      QSKIP("a system tray takes the notices here");
+    FJanela->Avisos->UsarSaidaPadrao(FJanela);
+    Linha("STATUS|AL3|1");
+    Assentar();
+    Linha("STATUS|AL3|-1");
+    Assentar();
+    TORBFMXMensagemToast *toast = TORBFMXMensagem::Toast();
+    QVERIFY(toast);
+    QTRY_COMPARE(toast->TextoAtual(), QStringLiteral("Machine offline\nMáquina AL3 (AL3) went offline."));
+    TORBLanguageManager::Instance().SetCurrentLanguage(ORBLanguages::Portugues);
+    QTRY_COMPARE(toast->TextoAtual(), QStringLiteral("Máquina desligada\nMáquina AL3 (AL3) ficou offline."));
+    // Another notice: waiting or showing, it goes too.
+    Linha("ALARME|AL2|NORMAL");
+    Linha("ALARME|AL2|Chuck open");
+    Assentar();
+    QVERIFY(toast->isVisible());
+    FJanela->Avisos->SetAtivo(false);
+    QVERIFY(toast->isHidden());
+    QCOMPARE(toast->Pendentes(), 0);
+    FJanela->Avisos->SetAtivo(true);
+    TORBLanguageManager::Instance().SetCurrentLanguage(ORBLanguages::Ingles);
+    FJanela->Avisos->SetSaida(std::make_unique<TSaidaFalsa>(FAvisos));
   }
 };
 

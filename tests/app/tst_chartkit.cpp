@@ -7,6 +7,7 @@
 #include "ORBChartLine.h"
 #include "ORBChartLive.h"
 #include "ORBChartPizza.h"
+#include "ORBLanguage.h"
 #include "ORBPalette.h"
 
 #include <QPainter>
@@ -137,6 +138,8 @@ private slots:
   void LiveTipos();
   void LiveTextos_data();
   void LiveTextos();
+  void TextosNoIdioma_data();
+  void TextosNoIdioma();
   void UmaPinturaPorRajada();
   void EntradasQuaisquer();
 };
@@ -230,10 +233,10 @@ void TstChartKit::GaugeEscuro() {
   g.SetSufix(QStringLiteral("rpm"));
   g.SetMaxValue(3000);
   g.setLocale(QLocale(QStringLiteral("en_US")));
-  QCOMPARE(g.GetSubTitle(), QStringLiteral("De 0 até 3000 rpm"));
+  QCOMPARE(g.GetSubTitle(), QStringLiteral("From 0 to 3000 rpm"));
   g.setLocale(QLocale(QStringLiteral("pt_BR")));
   g.SetMinValue(0.5);
-  QCOMPARE(g.GetSubTitle(), QStringLiteral("De 0,5 até 3000 rpm"));
+  QCOMPARE(g.GetSubTitle(), QStringLiteral("From 0,5 to 3000 rpm"));
 
   // The dark twin: dark background, white figures centred below the arcs; the light one has
   // dark figures above the base line.
@@ -297,7 +300,7 @@ void TstChartKit::PizzaTexto() {
   QCOMPARE(p.Values().size(), 2);
   QCOMPARE(p.Values()[0].Color, ORBCor(TORBCor::EstadoAtivo)); // trimmed, upper-cased
   QCOMPARE(p.Values()[1].Color, ORBCor(TORBCor::EstadoParadoAlarme));
-  QCOMPARE(p.GetSubTitle(), QStringLiteral("01/03/24 até 07/03/24")); // dates as written
+  QCOMPARE(p.GetSubTitle(), QStringLiteral("01/03/24 to 07/03/24")); // dates as written
 
   // Every state name's colour.
   const struct {
@@ -323,12 +326,12 @@ void TstChartKit::PizzaTexto() {
   QVERIFY(!erro.isEmpty());
   QCOMPARE(p.Values().size(), 2);
   QCOMPARE(p.Renderizar(QSize(200, 120)), antes);
-  QCOMPARE(p.GetSubTitle(), QStringLiteral("01/03/24 até 07/03/24"));
+  QCOMPARE(p.GetSubTitle(), QStringLiteral("01/03/24 to 07/03/24"));
 
   // A text without a period empties the pie and keeps the period.
   QVERIFY(p.FromString(QStringLiteral("ACTIVE;60")));
   QVERIFY(p.Values().isEmpty());
-  QCOMPARE(p.GetSubTitle(), QStringLiteral("01/03/24 até 07/03/24"));
+  QCOMPARE(p.GetSubTitle(), QStringLiteral("01/03/24 to 07/03/24"));
   QCOMPARE(Contar(p.Renderizar(QSize(200, 120)), ORBCor(TORBCor::EstadoAtivo)), 0);
 
   // The legend lists the slices in their colours when it is on.
@@ -409,7 +412,7 @@ void TstChartKit::BarrasTexto() {
   QCOMPARE(b.Chaves(), (QStringList{QStringLiteral("Mon"), QStringLiteral("Tue")}));
   QCOMPARE(b.Series(),
            (QStringList{QStringLiteral("ACTIVE"), QStringLiteral("STOP"), QStringLiteral("POWER OFF")}));
-  QCOMPARE(b.GetSubTitle(), QStringLiteral("01/03/24 até 07/03/24"));
+  QCOMPARE(b.GetSubTitle(), QStringLiteral("01/03/24 to 07/03/24"));
   QCOMPARE(TChartBar::CorEstado(QStringLiteral("power off")), ORBCor(TORBCor::EstadoDesligado));
   QCOMPARE(TChartBar::CorEstado(QStringLiteral(" STOP")), ORBCor(TORBCor::EstadoOutroBarra)); // not trimmed
   // A bad text keeps the previous bars.
@@ -495,7 +498,7 @@ void TstChartKit::LinhaTexto() {
   QCOMPARE(l.Values().size(), 3);
   QCOMPARE(l.Values()[2].Key, QStringLiteral("C"));
   QCOMPARE(l.Values()[2].Value, 3.0);
-  QCOMPARE(l.GetSubTitle(), QStringLiteral("01/03/24 até 02/03/24"));
+  QCOMPARE(l.GetSubTitle(), QStringLiteral("01/03/24 to 02/03/24"));
   QVERIFY(!l.FromString(QStringLiteral("2024-03-01|garbage|A;9")));
   QCOMPARE(l.Values().size(), 3);
   // The line goes up to the right: its colour is found higher at the right end than at the
@@ -793,9 +796,9 @@ void TstChartKit::LiveTextos_data() {
   QTest::addColumn<int>("segundos");
   QTest::addColumn<QString>("subtitulo");
   for (const char *loc : {"en_US", "pt_BR", "es_ES"}) {
-    QTest::addRow("%s light 90", loc) << QString::fromLatin1(loc) << false << 90 << "Últimos 90 seg.";
-    QTest::addRow("%s dark 10", loc) << QString::fromLatin1(loc) << true << 10 << "Últimos 00:00:10";
-    QTest::addRow("%s dark 3725", loc) << QString::fromLatin1(loc) << true << 3725 << "Últimos 01:02:05";
+    QTest::addRow("%s light 90", loc) << QString::fromLatin1(loc) << false << 90 << "Last 90 s";
+    QTest::addRow("%s dark 10", loc) << QString::fromLatin1(loc) << true << 10 << "Last 00:00:10";
+    QTest::addRow("%s dark 3725", loc) << QString::fromLatin1(loc) << true << 3725 << "Last 01:02:05";
   }
 }
 
@@ -817,6 +820,48 @@ void TstChartKit::LiveTextos() {
   QLocale::setDefault(anterior);
   QCOMPARE(s, subtitulo);
   QCOMPARE(Valores(c), (QList<double>{12.5, 12.5, 1, 0}));
+}
+
+// The subtitles and the state words are in the user's language, and follow a switch.
+void TstChartKit::TextosNoIdioma_data() {
+  QTest::addColumn<int>("idioma");
+  QTest::addColumn<QStringList>("textos"); // gauge, period, live light, live dark, pie legend
+  QTest::newRow("en") << ORBLanguages::Ingles
+                      << QStringList{"From 0 to 3000 rpm", "01/03/24 to 07/03/24", "Last 90 s", "Last 00:01:30",
+                                     "ACTIVE|STOP|POWER OFF|OTHER"};
+  QTest::newRow("pt") << ORBLanguages::Portugues
+                      << QStringList{"De 0 até 3000 rpm", "01/03/24 até 07/03/24", "Últimos 90 seg.",
+                                     "Últimos 00:01:30", "ATIVA|PARADA|DESLIGADA|OTHER"};
+  QTest::newRow("es") << ORBLanguages::Espanhol
+                      << QStringList{"De 0 a 3000 rpm", "01/03/24 a 07/03/24", "Últimos 90 seg.", "Últimos 00:01:30",
+                                     "ACTIVA|PARADA|APAGADA|OTHER"};
+}
+
+void TstChartKit::TextosNoIdioma() {
+  QFETCH(int, idioma);
+  QFETCH(QStringList, textos);
+  TORBLanguageManager &idiomas = TORBLanguageManager::Instance();
+  idiomas.RegisterTranslation(ORBLanguages::Portugues, ORBLanguages::RecursoPortugues);
+  idiomas.RegisterTranslation(ORBLanguages::Espanhol, ORBLanguages::RecursoEspanhol);
+  TChartGauge g;
+  g.SetSufix(QStringLiteral("rpm"));
+  g.SetMaxValue(3000);
+  g.setLocale(QLocale(QStringLiteral("en_US")));
+  TChartPizza p;
+  QVERIFY(p.FromString(QStringLiteral("2024-03-01T10:00:00Z|2024-03-07T10:00:00Z|ACTIVE;60|STOP;30|POWER OFF;5|OTHER;5")));
+  TChartLive claro(false), escuro(true);
+  claro.SetDiscardInterval(90);
+  escuro.SetDiscardInterval(90);
+  // Made in English, then switched: what is drawn next speaks the new language.
+  idiomas.SetCurrentLanguage(idioma);
+  QStringList legenda;
+  for (const TChartPizzaValue &v : p.Values())
+    legenda << ORBChartDesenho::NomeEstado(v.Name);
+  const QStringList vistos{g.GetSubTitle(), p.GetSubTitle(), claro.GetSubTitle(), escuro.GetSubTitle(),
+                           legenda.join(QLatin1Char('|'))};
+  idiomas.SetCurrentLanguage(ORBLanguages::Ingles);
+  QCOMPARE(vistos, textos);
+  QCOMPARE(p.Values().first().Name, QStringLiteral("ACTIVE")); // the key itself stays
 }
 
 // ---- Painting ------------------------------------------------------------------------

@@ -216,7 +216,7 @@ private slots:
                                                "Pesquisar",
                                                "Inserir",
                                                "Indicadores de status",
-                                               "Siga-nos nas midias sociais"};
+                                               "Siga-nos nas mídias sociais"};
     QTest::newRow("Spanish") << 2 << 22538 << QStringList{"Configuración",
                                                           "Tema",
                                                           "Nube",

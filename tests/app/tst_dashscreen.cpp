@@ -541,9 +541,9 @@ private slots:
     QTest::addColumn<int>("idioma");
     QTest::addColumn<QStringList>("navegacao");
     QTest::addColumn<QString>("periodo");
-    QTest::newRow("Portuguese") << 1046 << QStringList{"Status", "Gráficos", "Alarmes"} << "Ultimas 24 horas";
+    QTest::newRow("Portuguese") << 1046 << QStringList{"Status", "Gráficos", "Alarmes"} << "Últimas 24 horas";
     QTest::newRow("Spanish") << 22538 << QStringList{"Estatus", "Gráficos", "Alarmas"}
-                             << "Las  últimas 24 hora";
+                             << "Las últimas 24 horas";
     QTest::newRow("English") << 1033 << QStringList{"State", "Charts", "Alarms"} << "Last 24 Hours";
   }
   void captionsInThreeLanguages() {

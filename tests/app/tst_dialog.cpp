@@ -1,6 +1,7 @@
 // The message card: geometry rules, colours by type, defaults, dismissal and button results.
 #include "ORBFMXDialog.h"
 #include "ORBFMXMensagemToast.h"
+#include "ORBLanguage.h"
 #include "ORBPalette.h"
 #include "ORBTestTexto.h"
 
@@ -405,18 +406,33 @@ private slots:
     QCOMPARE(LChamadas, 1);
   }
 
+  // The same look in every language; the title is in the user's.
+  void WarningLooksTheSameInEveryLanguage_data() {
+    QTest::addColumn<int>("Idioma");
+    QTest::addColumn<QString>("Titulo");
+    QTest::newRow("en") << ORBLanguages::Ingles << "Warning";
+    QTest::newRow("pt") << ORBLanguages::Portugues << "Atenção";
+    QTest::newRow("es") << ORBLanguages::Espanhol << "Atención";
+  }
   void WarningLooksTheSameInEveryLanguage() {
+    QFETCH(int, Idioma);
+    QFETCH(QString, Titulo);
+    TORBLanguageManager &LIdiomas = TORBLanguageManager::Instance();
+    LIdiomas.RegisterTranslation(ORBLanguages::Portugues, ORBLanguages::RecursoPortugues);
+    LIdiomas.RegisterTranslation(ORBLanguages::Espanhol, ORBLanguages::RecursoEspanhol);
+    LIdiomas.SetCurrentLanguage(Idioma);
     auto *LDialog = ShowWarning(FHost, "Esta máquina já está cadastrada.");
+    LIdiomas.SetCurrentLanguage(ORBLanguages::Ingles);
     QCOMPARE(LDialog->FormMsg, FHost);
     QCOMPARE(LDialog->parent(), FHost);
     QCOMPARE(LDialog->DialogType, TORBDialogType::dtWarning);
-    QCOMPARE(LDialog->TitleLabel()->text(), QStringLiteral("Atenção"));
+    QCOMPARE(LDialog->TitleLabel()->text(), Titulo);
     QCOMPARE(LDialog->TitleBarColor(), QRgb(0xFFFFFFB9));
     QCOMPARE(LDialog->TitleLabel()->palette().color(QPalette::WindowText).rgba(), QRgb(0xFF000000));
     QVERIFY(LDialog->TitleLabel()->alignment() & Qt::AlignHCenter);
     QVERIFY(LDialog->Button(btOk)->isVisible());
     QVERIFY(LDialog->Button(btCancel)->isHidden());
-    SalvarPng(FHost, QStringLiteral("dialog-warning.png"));
+    SalvarPng(FHost, QStringLiteral("dialog-warning-%1.png").arg(QTest::currentDataTag()));
   }
 
   // Warnings quote outside texts (the cloud's errors, file names): shown as written.

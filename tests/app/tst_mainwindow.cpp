@@ -389,7 +389,7 @@ private slots:
     QCOMPARE(textos(),
              (QStringList{"Machines", "Machinery list", "Configuration", "Adjust your app", "Search"}));
     TORBLanguageManager::Instance().SetCurrentLanguage(1046);
-    QTRY_COMPARE(textos(), (QStringList{"Máquinas", "Lista de maquinas", "Configuração", "Ajuste seu app",
+    QTRY_COMPARE(textos(), (QStringList{"Máquinas", "Lista de máquinas", "Configuração", "Ajuste seu app",
                                         "Pesquisar"}));
     TORBLanguageManager::Instance().SetCurrentLanguage(22538);
     QTRY_COMPARE(textos(), (QStringList{"Máquinas", "Lista de máquinas", "Configuración",

@@ -506,7 +506,7 @@ private slots:
     QCOMPARE(painel.Linha(0).TxtData(), QStringLiteral("03/01/26 14:05:07"));
     QCOMPARE(painel.Linha(1).TxtData(), QString()); // work without an end shows no date
     TORBLanguageManager::Instance().SetCurrentLanguage(1046);
-    QTRY_COMPARE(painel.Titulo()->text(), QString::fromUtf8("Historico de Manutenção"));
+    QTRY_COMPARE(painel.Titulo()->text(), QString::fromUtf8("Histórico de Manutenção"));
     QCOMPARE(painel.Linha(0).TxtData(), QStringLiteral("01/03/26 14:05:07"));
     painel.DesenhaHistoricoManutencao(nullptr);
     QCOMPARE(painel.Linhas(), 0);

@@ -240,7 +240,7 @@ private slots:
                               << QStringList{"Follow us on Social Media", "Facebook", "Twitter",
                                              "Phone Number (+55 11 0000-0000)"};
     QTest::newRow("pt dark") << 1046 << true
-                             << QStringList{"Siga-nos nas midias sociais", "Facebook", "twitter",
+                             << QStringList{"Siga-nos nas mídias sociais", "Facebook", "twitter",
                                             "Telefone (+55 11 0000-0000)"};
     QTest::newRow("es light") << 22538 << false
                               << QStringList{"Síguenos en Redes sociales", "facebook", "Twitter",

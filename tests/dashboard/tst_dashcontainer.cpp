@@ -234,7 +234,7 @@ void TstDashContainer::LiveDoItem() {
   QVERIFY(l);
   QCOMPARE(l->Linha()->ChartType(), TChartType::tgArea);
   QCOMPARE(l->Linha()->DiscardInterval(), 90);
-  QCOMPARE(l->SubTitulo(), QString::fromUtf8("Últimos 90 seg."));
+  QCOMPARE(l->SubTitulo(), QStringLiteral("Last 90 s"));
   auto *z = qobject_cast<TGraficoLiveDesenho *>(c.Grupos().value("GLL:Zero-ZERO"));
   QCOMPARE(z->Linha()->ChartType(), TChartType::tgLinha); // a type outside 0..3 draws a line
   QCOMPARE(z->Linha()->DiscardInterval(), 0);

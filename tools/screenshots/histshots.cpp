@@ -3,6 +3,7 @@
 // inbound dispatch on the reply identifiers the screen asked with, as the broker would.
 // Usage: orb_histshots [output folder] (default: docs/screenshots of the source tree).
 #include "ORBFMXMainLayout.h"
+#include "ORBLanguage.h"
 #include "ORBPainelHistorico.h"
 #include "UDM.h"
 #include "UFormMaquinaCustom.h"
@@ -107,7 +108,12 @@ int main(int argc, char *argv[]) {
   dm.MQTTClientPublishReceived(nullptr, 0, QByteArray("Torno CNC 2;0;Sensor IoT;1"),
                                QStringLiteral("/IoT/MSHOT01/INFO"));
   TFormPrincipal janela(tmp.filePath(QStringLiteral("orbiot.ini")));
-  janela.resize(420, 900);
+  // ORB_SCREENSHOT_LANG (1046, 22538): the screens in that language; ORB_SCREENSHOT_WIDTH:
+  // another window width.
+  if (const int idioma = qEnvironmentVariableIntValue("ORB_SCREENSHOT_LANG"))
+    TORBLanguageManager::Instance().SetCurrentLanguage(idioma);
+  const int largura = qEnvironmentVariableIntValue("ORB_SCREENSHOT_WIDTH");
+  janela.resize(largura > 0 ? largura : 420, 900);
   janela.show();
   Esperar(500);
   janela.tmrStatus->stop();
