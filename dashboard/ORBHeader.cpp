@@ -1,5 +1,6 @@
 #include "ORBHeader.h"
 
+#include "ORBChartDesenho.h"
 #include "ORBDashBoardContainner.h"
 #include "ORBDesenho.h"
 #include "ORBPalette.h"
@@ -34,12 +35,16 @@ void THeader::TTextInternal::SetValue(const QString &AValue) {
   update();
 }
 
+QString THeader::TTextInternal::Texto() const {
+  return FEstado ? ORBChartDesenho::NomeEstado(FValue) : FValue;
+}
+
 void THeader::TTextInternal::paintEvent(QPaintEvent *) {
   try {
     QPainter p(this);
     p.setFont(ORBFonteDesenho(FPixels, true));
     p.setPen(QColor::fromRgba(FCor));
-    ORBDesenharTexto(p, rect(), Qt::AlignLeft | Qt::AlignVCenter, FValue);
+    ORBDesenharTexto(p, rect(), Qt::AlignLeft | Qt::AlignVCenter, Texto());
   } catch (...) { // nothing may leave an event handler; the next paint tries again
   }
 }
@@ -127,6 +132,7 @@ THeader::THeader(TORBDashBoardContainner *AOwner, bool AEscuro)
   FTxtNome = new TTextInternal(FGrupoDados, ORBCor(TORBCor::HeaderNome, AEscuro), 20);
   FTxtModelo = new TTextInternal(FGrupoDados, ORBCor(TORBCor::HeaderModelo, AEscuro), 17);
   FTxtStatus = new TTextInternal(FGrupoDados, ORBCor(TORBCor::TextoRotulo, AEscuro), 20);
+  FTxtStatus->SetEstado(true);
   auto lampada = [&](TORBCor AOn, TORBCor AOff) {
     auto *l = new TRecLight(FGrupoDados);
     l->ColorOn = ORBCor(AOn, AEscuro);

@@ -23,12 +23,16 @@ public:
     const QString &Value() const { return FValue; }
     void SetValue(const QString &AValue);
     void DoSetValue(const QString &AValue) override { SetValue(AValue); }
+    // The line shows a state word: drawn in the current language (the value stays the word).
+    void SetEstado(bool AValue) { FEstado = AValue; }
+    QString Texto() const; // what is drawn
 
   protected:
     void paintEvent(QPaintEvent *AEvent) override;
 
   private:
     QString FValue;
+    bool FEstado = false;
     QRgb FCor;
     int FPixels;
   };

@@ -66,6 +66,10 @@
         <source>STOP SETUP</source>
         <translation>PARADA EN PREPARACIÓN</translation>
     </message>
+    <message>
+        <source>ONLINE</source>
+        <translation>ENCENDIDA</translation>
+    </message>
 </context>
 <context>
     <name>ORBHistoricoCsv</name>

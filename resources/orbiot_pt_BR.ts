@@ -66,6 +66,10 @@
         <source>STOP SETUP</source>
         <translation>PARADA EM PREPARAÇÃO</translation>
     </message>
+    <message>
+        <source>ONLINE</source>
+        <translation>LIGADA</translation>
+    </message>
 </context>
 <context>
     <name>ORBHistoricoCsv</name>

@@ -27,7 +27,7 @@ QString NomeEstado(const QString &AEstado) {
       QT_TRANSLATE_NOOP("ORBEstado", "STOP"),          QT_TRANSLATE_NOOP("ORBEstado", "POWER OFF"),
       QT_TRANSLATE_NOOP("ORBEstado", "ACTIVE CUTTING"), QT_TRANSLATE_NOOP("ORBEstado", "ACTIVE NOT CUTTING"),
       QT_TRANSLATE_NOOP("ORBEstado", "STOP STAND BY"), QT_TRANSLATE_NOOP("ORBEstado", "STOP ALARM"),
-      QT_TRANSLATE_NOOP("ORBEstado", "STOP SETUP")};
+      QT_TRANSLATE_NOOP("ORBEstado", "STOP SETUP"),    QT_TRANSLATE_NOOP("ORBEstado", "ONLINE")};
   // Only the known words: a text from outside is never looked up as a source text.
   for (const char *e : KEstados)
     if (AEstado == QLatin1String(e))

@@ -1,10 +1,12 @@
-// Texts in the user's language after a switch: the state words on the list's cards, the
-// history's titles and state labels, and the connection texts; the English ones stay exactly
+// Texts in the user's language after a switch: the state words on the list's cards and the
+// dashboard's header, the history's titles and state labels, and the connection texts; the English ones stay exactly
 // as they were.
 #include "ORBChartBar.h"
 #include "ORBChartPizza.h"
+#include "ORBDashBoardContainner.h"
 #include "ORBFMXMainLayout.h"
 #include "ORBFMXMaquina.h"
+#include "ORBHeader.h"
 #include "ORBLanguage.h"
 #include "ORBPainelAlarmes.h"
 #include "ORBPainelHistorico.h"
@@ -109,6 +111,12 @@ private slots:
     QCOMPARE(dash->Historico->SeriePizza->Legendas().join(QLatin1Char('|')), historico[2]);
     QCOMPARE(dash->Historico->SerieBarras->Legendas().join(QLatin1Char('|')), historico[3]);
     QCOMPARE(dash->Historico->SeriePizza->Values().first().Name, QStringLiteral("ACTIVE")); // the key stays
+    // The dashboard's header: the machine's state word.
+    QVERIFY(dash->ContainerAtual() && dash->ContainerAtual()->Header());
+    THeader::TTextInternal *estado = dash->ContainerAtual()->Header()->TxtStatus();
+    dash->ContainerAtual()->Header()->SetStatus(TStatus::Trabalhando);
+    QCOMPARE(estado->Texto(), cards[0]);
+    QCOMPARE(estado->Value(), QStringLiteral("ACTIVE"));
     QCOMPARE(dash->lblCarregando->text(), conectando);
     QCOMPARE(ORBTextoConectando(), conectando);
 
