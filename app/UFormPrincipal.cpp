@@ -706,7 +706,7 @@ void TFormPrincipal::ExitApplication() {
 namespace {
 // clang-format off
 const TFormPrincipal::TTitulo KTituloLista{{"Machines", "Máquinas", "Máquinas"},
-                                           {"Machinery list", "Lista de maquinas", "Lista de máquinas"}};
+                                           {"Machinery list", "Lista de máquinas", "Lista de máquinas"}};
 const TFormPrincipal::TTitulo KTituloAdicionar{{"New", "Novo", "Nuevo"},
                                                {"Register an equipment", "Registre o equipamento", "Registrar un equipo"}};
 const TFormPrincipal::TTitulo KTituloConfiguracao{{"Configuration", "Configuração", "Configuración"},

@@ -151,7 +151,7 @@ private slots:
     QTest::addColumn<QStringList>("novo");
     QTest::newRow("en") << 1033 << QStringList{"Machines", "Machinery list"}
                         << QStringList{"New", "Register an equipment"};
-    QTest::newRow("pt") << 1046 << QStringList{"Máquinas", "Lista de maquinas"}
+    QTest::newRow("pt") << 1046 << QStringList{"Máquinas", "Lista de máquinas"}
                         << QStringList{"Novo", "Registre o equipamento"};
     QTest::newRow("es") << 22538 << QStringList{"Máquinas", "Lista de máquinas"}
                         << QStringList{"Nuevo", "Registrar un equipo"};
