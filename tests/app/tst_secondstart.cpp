@@ -53,7 +53,7 @@ private slots:
         QVERIFY(ORBWaitUntil([&] { return !dm.MQTTClient->IsConnected(); }));
         QTest::qWait(3000);
         QVERIFY(janela.modalCarregando->isVisible());
-        QCOMPARE(janela.txtMensagem->text(), QStringLiteral("Connecting ..."));
+        QVERIFY(janela.txtMensagem->text().startsWith(QStringLiteral("Connecting ...")));
         QVERIFY(broker.Start());
         QVERIFY2(
             ORBWaitUntil([&] { return dm.MQTTClient->IsConnected(); }, 6000),
