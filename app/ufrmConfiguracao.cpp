@@ -122,7 +122,13 @@ void TFormConfiguracao::CriarComponentes() {
   rtg_background = new TORBRect(layPrincipal);
   rtg_background->setObjectName(QStringLiteral("rtg_background"));
   raiz->addWidget(rtg_background);
-  auto *v = new QVBoxLayout(rtg_background);
+  // On a wide window the settings keep a readable column in the middle.
+  auto *faixa = new QHBoxLayout(rtg_background);
+  faixa->setContentsMargins(0, 0, 0, 0);
+  auto *coluna = new QWidget(rtg_background);
+  coluna->setMaximumWidth(760);
+  faixa->addWidget(coluna);
+  auto *v = new QVBoxLayout(coluna);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
 
