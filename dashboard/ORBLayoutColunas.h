@@ -13,7 +13,7 @@ public:
   ~TORBLayoutColunas() override;
 
   // Narrowest column; the width is split into as many columns of at least this as fit.
-  static constexpr int LarguraMinimaColuna = 440;
+  static constexpr int LarguraMinimaColuna = 400;
   static constexpr int MaximoColunas = 4;
   static int Colunas(int ALargura);
 
