@@ -11,6 +11,7 @@ TORBBotaoNavegacao::TORBBotaoNavegacao(QWidget *AParent, const QString &ANome, c
     : TORBRect(AParent) {
   setObjectName(ANome);
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::TabFocus); // the dashboard's sections and the chart periods: Tab, then Space
   auto *v = new QVBoxLayout(this);
   v->setContentsMargins(2, 3, 2, 3);
   v->setSpacing(0);

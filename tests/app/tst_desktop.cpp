@@ -7,6 +7,7 @@
 #include "ORBFMXMainLayout.h"
 #include "ORBFMXMaquina.h"
 #include "ORBLanguage.h"
+#include "ORBPainelNavegacao.h"
 #include "ORBPalette.h"
 #include "ORBSettings.h"
 #include "ORBTestBroker.h"
@@ -349,6 +350,11 @@ private slots:
     FJanela->rtgHistorico->setFocus(Qt::TabFocusReason);
     QTest::keyClick(FJanela->rtgHistorico, Qt::Key_Space);
     QCOMPARE(Dash()->tbcMaquina->currentWidget(), Dash()->tabHistorico);
+    // The dashboard's own sections take Tab and Space too.
+    Dash()->IrParaInfo();
+    Dash()->LayNavegacao->recGrafico->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Dash()->LayNavegacao->recGrafico, Qt::Key_Space);
+    QCOMPARE(Dash()->tbcMaquina->currentWidget(), Dash()->tabGrafico);
     // Escape goes back; on the list it asks before exiting; Escape keeps the program.
     Tecla(FJanela, Qt::Key_Escape);
     QVERIFY(NaLista());
