@@ -34,7 +34,6 @@
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -78,8 +77,7 @@ TFormPrincipal::TFormPrincipal(const QString &AArquivoINI, QWidget *AParent)
   connect(btnAdicionar, &QToolButton::clicked, this, &TFormPrincipal::IrParaMaquinaAdicionar);
   connect(btnQuadro, &QToolButton::clicked, this, [this] { ORBProtegido("IrParaQuadro", [this] { IrParaQuadro(); }); });
   // The board takes the whole width: the list's pane steps aside while it shows.
-  connect(tbcPrincipal, &QStackedWidget::currentChanged, this,
-          [this] { FPainelLista->setVisible(FMestreDetalhe && !QuadroAtual()); });
+  connect(tbcPrincipal, &QStackedWidget::currentChanged, this, &TFormPrincipal::MostrarPainelLista);
   connect(btnAnteriorMaquina, &QToolButton::clicked, this, [this] {
     bool handled = false;
     if (TFormBase *f = tbcPrincipal->ActualForm())
@@ -282,6 +280,10 @@ void TFormPrincipal::AplicarEsquema(bool AEscuro) {
   }
 }
 
+TFormMaquinaLista *TFormPrincipal::ListaFeita() const {
+  return qobject_cast<TFormMaquinaLista *>(tbcPrincipal->GetFormInMemory(TFormMaquinaLista::staticMetaObject));
+}
+
 TFormMaquinaLista *TFormPrincipal::ListaAtual() const {
   return qobject_cast<TFormMaquinaLista *>(tbcPrincipal->ActualForm());
 }
@@ -298,7 +300,7 @@ IORBMachineListScreen *TFormPrincipal::CurrentMachineList() {
   if (TFormQuadro *q = QuadroAtual())
     return q;
   if (FMestreDetalhe) // the list shows beside whatever screen is current
-    return qobject_cast<TFormMaquinaLista *>(tbcPrincipal->GetFormInMemory(TFormMaquinaLista::staticMetaObject));
+    return ListaFeita();
   return ListaAtual();
 }
 
@@ -365,7 +367,7 @@ void TFormPrincipal::ConexaoVerificada(bool AConectado) {
 // screens open on the right; narrower, it goes back to its own page. The list screen object
 // is the same: its filter, search and scroll position survive the move.
 void TFormPrincipal::AtualizarPaineis() {
-  auto *lista = qobject_cast<TFormMaquinaLista *>(tbcPrincipal->GetFormInMemory(TFormMaquinaLista::staticMetaObject));
+  auto *lista = ListaFeita();
   const bool largo = lista && layMain->width() >= LarguraMestreDetalhe;
   if (largo == FMestreDetalhe)
     return;
@@ -379,23 +381,27 @@ void TFormPrincipal::AtualizarPaineis() {
     FPainelLista->layout()->addWidget(conteudo);
     pagina->layout()->addWidget(FDicaDetalhe);
     FDicaDetalhe->show();
-    FPainelLista->show();
   } else {
     FPainelLista->layout()->removeWidget(conteudo);
     pagina->layout()->removeWidget(FDicaDetalhe);
     FDicaDetalhe->hide();
     pagina->layout()->addWidget(conteudo);
-    FPainelLista->hide();
   }
+  MostrarPainelLista();
   conteudo->show();
   if (TFormMaquinaCustom *d = DashboardAtual(); d && largo)
     SelecionarNaLista(d->Serial());
 }
 
+// The board takes the whole width: the list's pane steps aside while it shows.
+void TFormPrincipal::MostrarPainelLista() {
+  FPainelLista->setVisible(FMestreDetalhe && !QuadroAtual());
+}
+
 void TFormPrincipal::SelecionarNaLista(const QString &ASerial) {
   if (!FMestreDetalhe)
     return;
-  auto *lista = qobject_cast<TFormMaquinaLista *>(tbcPrincipal->GetFormInMemory(TFormMaquinaLista::staticMetaObject));
+  auto *lista = ListaFeita();
   if (lista)
     lista->Selecionar(ASerial);
 }
@@ -444,8 +450,7 @@ void TFormPrincipal::CriarAtalhos() {
   atalho({QKeySequence::Find}, "Ctrl+F", [this] {
     if (!FMestreDetalhe && !ListaAtual())
       IrParaMaquinaLista();
-    if (auto *lista = qobject_cast<TFormMaquinaLista *>(
-            tbcPrincipal->GetFormInMemory(TFormMaquinaLista::staticMetaObject))) {
+    if (auto *lista = ListaFeita()) {
       lista->edtPesquisar->setFocus(Qt::ShortcutFocusReason);
       lista->edtPesquisar->selectAll();
     }
@@ -453,17 +458,15 @@ void TFormPrincipal::CriarAtalhos() {
   atalho({QKeySequence::New}, "Ctrl+N", [this] { IrParaMaquinaAdicionar(); });
   atalho({QKeySequence(Qt::Key_F11)}, "F11", [this] { AlternarTelaCheia(); });
   atalho({QKeySequence(Qt::CTRL | Qt::Key_Q)}, "Ctrl+Q", [this] { PedirSaida(); });
-  const auto maquina = [this](int ADelta) {
-    if (!btnProximaMaquina->isVisible())
-      return;
-    bool handled = false;
-    if (TFormBase *f = tbcPrincipal->ActualForm())
-      ADelta > 0 ? f->DoOnNextMachine(handled) : f->DoOnBackMachine(handled);
-  };
-  atalho({QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, "NextMachine",
-         [maquina] { maquina(1); });
-  atalho({QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::CTRL | Qt::Key_PageUp)}, "BackMachine",
-         [maquina] { maquina(-1); });
+  // The toolbar's arrows, pressed: only where they show, and not past either end.
+  atalho({QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, "NextMachine", [this] {
+    if (btnProximaMaquina->isVisible())
+      btnProximaMaquina->click();
+  });
+  atalho({QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::CTRL | Qt::Key_PageUp)}, "BackMachine", [this] {
+    if (btnAnteriorMaquina->isVisible())
+      btnAnteriorMaquina->click();
+  });
   // The dashboard's strip: information, schedule, history.
   TORBRect *faixa[3] = {rtgInfo, rtgProgramacao, rtgHistorico};
   for (int i = 0; i < 3; ++i) {
@@ -549,14 +552,7 @@ QString TFormPrincipal::TextoConectando() const {
   QString texto = ORBTextoConectando();
   if (!FDesconectadoDesde.isValid())
     return texto;
-  const qint64 s = FDesconectadoDesde.elapsed() / 1000;
-  QString idade;
-  if (s < 60)
-    idade = QStringLiteral("%1 s").arg(s);
-  else if (s < 3600)
-    idade = QStringLiteral("%1 min").arg(s / 60);
-  else
-    idade = QStringLiteral("%1 h %2 min").arg(s / 3600).arg(s / 60 % 60, 2, 10, QLatin1Char('0'));
+  const QString idade = TFormQuadro::TextoDuracao(FDesconectadoDesde.elapsed());
   return texto + QStringLiteral("  ") +
          PorIdioma("(values from %1 ago)", "(valores de %1 atrás)", "(valores de hace %1)").arg(idade);
 }
@@ -791,7 +787,7 @@ void TFormPrincipal::IrParaMaquinaLista() {
 
 void TFormPrincipal::IrParaQuadro() {
   // The board shows what the list shows: its filter and its search.
-  auto *lista = qobject_cast<TFormMaquinaLista *>(tbcPrincipal->GetFormInMemory(TFormMaquinaLista::staticMetaObject));
+  auto *lista = ListaFeita();
   if (auto *d = qobject_cast<TFormMaquinaCustom *>(tbcPrincipal->GetFormInMemory(TFormMaquinaCustom::staticMetaObject)))
     if (!d->Serial().isEmpty())
       d->Parar();

@@ -204,6 +204,7 @@ private:
   void MostrarTitulo(const QString &ATitulo, const QString &ADetalhe);
   void AnimarBarra(TORBBarra *ABarra, QPropertyAnimation *AAni, int ADe, int APara);
   TFormMaquinaLista *ListaAtual() const;
+  TFormMaquinaLista *ListaFeita() const; // the list screen once made, current or not
   TFormMaquinaCustom *DashboardAtual() const;
   // Leaving the maintenance screen: ASerial empty = the dashboard with the machine it shows.
   void VoltarDaManutencao(const QString &ASerial);
@@ -217,6 +218,7 @@ private:
   void CriarAtalhos();
   void AtualizarPaineis();
   void SelecionarNaLista(const QString &ASerial);
+  void MostrarPainelLista();
   void GuardarVista();
   TFormQuadro *QuadroAtual() const;
   QString TextoConectando() const;

@@ -456,12 +456,6 @@ void TORBListaMaquinas::keyPressEvent(QKeyEvent *AEvent) {
     AEvent->accept();
     return;
   }
-  if (!currentIndex().isValid() && FModelo->rowCount() > 0 &&
-      (AEvent->key() == Qt::Key_Down || AEvent->key() == Qt::Key_PageDown)) {
-    setCurrentIndex(FModelo->index(0)); // the first press shows where the keyboard is
-    AEvent->accept();
-    return;
-  }
   QListView::keyPressEvent(AEvent);
 }
 

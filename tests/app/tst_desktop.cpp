@@ -286,6 +286,10 @@ private slots:
     QVERIFY(q);
     QVERIFY(!FJanela->PainelLista()->isVisible());
     QCOMPARE(FJanela->CurrentMachineList(), static_cast<IORBMachineListScreen *>(q));
+    Tamanho(600, 800); // narrow and wide again: the pane stays aside while the board shows
+    Tamanho(1280, 800);
+    QVERIFY(FJanela->MestreDetalhe());
+    QVERIFY(!FJanela->PainelLista()->isVisible());
     const auto valor = [this](const char *AChave) {
       return QSettings(Ini(), QSettings::IniFormat).value(QLatin1String(AChave)).toString();
     };
