@@ -383,13 +383,21 @@ private slots:
       auto *l = Widget<TGraficoLiveDesenho>(C(), "CARGALIVE")->Linha();
       QCOMPARE(l->DiscardInterval(), 0);
       // Values a few milliseconds apart: only the newest millisecond's points stay.
+      // The simulator streams this key too and its next value replaces ours, so each of ours is
+      // looked for while it is the newest.
       for (int i = 0; i < 5; ++i) {
         QVERIFY(FProbe->Publish("/IoT/PEDGE05/DADOS", "CARGALIVE|" + QByteArray::number(10 + i)));
-        QTest::qWait(20);
+        QVERIFY2(ORBWaitUntil(
+                     [&] {
+                       return std::any_of(l->Pontos().cbegin(), l->Pontos().cend(),
+                                          [&](const TLineValue &p) { return p.Value == 10 + i; });
+                     },
+                     5000),
+                 qPrintable(QString::number(10 + i)));
         for (const TLineValue &p : l->Pontos())
           QCOMPARE(p.Monotonico, l->Pontos().back().Monotonico);
+        QTest::qWait(5);
       }
-      QVERIFY(ORBWaitUntil([&] { return !l->Pontos().empty() && l->Pontos().back().Value == 14; }));
     }
   }
 
