@@ -106,23 +106,29 @@ void TORBIniFile::Write(const TORBSettingKey &AKey, const QString &AValue) {
   WriteString(AKey.Section, AKey.Key, AValue);
 }
 
+// A deployment's host may list the nodes of a cluster ("host:port,host:port").
 void AplicarPerfilNuvem(TORBMQTTClient &AClient) {
   AClient.BrokerHostName = QString::fromUtf8(ORBDeploy::BrokerHost);
+  AClient.OtherAddresses.clear();
   AClient.Credentials.Username = QString::fromUtf8(ORBDeploy::CloudUser);
   AClient.Credentials.Password = QString::fromUtf8(ORBDeploy::CloudPassword);
   AClient.ApplyTls(ORBTlsDoPerfil(ORBDeploy::CloudTls), ORBDeploy::BrokerPort);
+  AClient.SetAddresses(AClient.BrokerHostName);
 }
 
 void AplicarPerfilNuvemAlternativo(TORBMQTTClient &AClient, int APorta) {
   AClient.BrokerHostName = QString::fromUtf8(ORBDeploy::BrokerHostAlt);
+  AClient.OtherAddresses.clear();
   AClient.Credentials.Username = QString::fromUtf8(ORBDeploy::AltUser);
   AClient.Credentials.Password = QString::fromUtf8(ORBDeploy::AltPassword);
   AClient.BrokerPort = APorta;
   AClient.ApplyTls(ORBTlsDoPerfil(ORBDeploy::AltTls), APorta);
+  AClient.SetAddresses(AClient.BrokerHostName);
 }
 
 void AplicarPerfilLocal(TORBMQTTClient &AClient, const QString &AHost, int APorta) {
   AClient.BrokerHostName = AHost;
+  AClient.OtherAddresses.clear();
   AClient.Credentials.Username = QString::fromUtf8(ORBDeploy::LocalUser);
   AClient.Credentials.Password = QString::fromUtf8(ORBDeploy::LocalPassword);
   AClient.UseSSL = false;
@@ -141,53 +147,16 @@ QString IdentidadeInstalacao(TORBIniFile &AArquivoINI) {
 }
 
 bool LerEnderecoBroker(const QString &ATexto, int APortaPadrao, QString &AHost, int &APorta) {
-  const QString texto = ATexto.trimmed();
-  QString host = texto;
-  QString porta;
-  if (texto.startsWith(QLatin1Char('['))) {
-    const qsizetype fim = texto.indexOf(QLatin1Char(']'));
-    if (fim < 0)
-      return false;
-    host = texto.mid(1, fim - 1);
-    const QString resto = texto.mid(fim + 1);
-    if (!resto.isEmpty()) {
-      if (!resto.startsWith(QLatin1Char(':')))
-        return false;
-      porta = resto.mid(1);
-      if (porta.isEmpty())
-        return false;
-    }
-  } else if (texto.count(QLatin1Char(':')) == 1) { // more than one: a bare IPv6 address
-    const qsizetype dp = texto.indexOf(QLatin1Char(':'));
-    host = texto.left(dp).trimmed();
-    porta = texto.mid(dp + 1).trimmed();
-    if (porta.isEmpty())
-      return false;
-  }
-  if (host.isEmpty())
-    return false;
-  int numero = APortaPadrao;
-  if (!porta.isEmpty()) {
-    bool ok = porta.size() <= 5;
-    for (QChar c : porta)
-      ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    numero = ok ? porta.toInt(&ok) : 0;
-    if (!ok || numero < 1 || numero > 65535)
-      return false;
-  }
-  AHost = host;
-  APorta = numero;
-  return true;
+  return TORBMQTTClient::ParseAddress(ATexto, APortaPadrao, AHost, APorta);
 }
 
 bool AplicarEnderecoLocal(TORBMQTTClient &AClient, const QString &AEndereco, int APortaPadrao) {
-  QString host;
-  int porta = 0; // 0: none typed
-  if (!LerEnderecoBroker(AEndereco, 0, host, porta))
+  QList<TORBMQTTClient::TAddress> lista;
+  if (!TORBMQTTClient::ParseAddressList(AEndereco, lista))
     return false;
-  AplicarPerfilLocal(AClient, host, porta ? porta : APortaPadrao);
-  if (porta)
-    AClient.BrokerPort = porta; // typed by the user: also with TLS
+  const int porta = lista.front().Port; // 0: none typed
+  AplicarPerfilLocal(AClient, lista.front().Host, porta ? porta : APortaPadrao);
+  AClient.SetAddresses(AEndereco); // a port typed by the user wins, also with TLS
   return true;
 }
 

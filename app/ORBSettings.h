@@ -94,12 +94,14 @@ void AplicarPerfilLocal(TORBMQTTClient &AClient, const QString &AHost, int APort
 // that is not 32 hexadecimal digits).
 QString IdentidadeInstalacao(TORBIniFile &AArquivoINI);
 
-// The local profile's address as typed: "host", "host:port" or "[IPv6]:port" (a bare IPv6
-// address has no port). Without a port APortaPadrao is used. False (AHost and APorta left
-// as they are) for an empty host or a port that is not a number from 1 to 65535.
+// One address as typed: "host", "host:port" or "[IPv6]:port" (a bare IPv6 address has no
+// port). Without a port APortaPadrao is used. False (AHost and APorta left as they are) for
+// an empty host or a port that is not a number from 1 to 65535.
 bool LerEnderecoBroker(const QString &ATexto, int APortaPadrao, QString &AHost, int &APorta);
-// The local profile for an address as typed; a port typed there wins over the deployment's
-// (TLS too). False, and nothing applied, when the address cannot be read.
+// The local profile for an address as typed, or for a list of them separated by commas,
+// semicolons or spaces (a cluster's nodes, tried in turn when one fails); a port typed there
+// wins over the deployment's (TLS too). False, and nothing applied, when an address cannot
+// be read.
 bool AplicarEnderecoLocal(TORBMQTTClient &AClient, const QString &AEndereco, int APortaPadrao);
 
 // Puts the stored connection profile on the client (no connection made); false when the

@@ -82,6 +82,7 @@ TFormConfiguracao::TFormConfiguracao(QWidget *AParent) : TFormBase(AParent) {
             [this](QObject *, bool, int AStatus) {
               if (AStatus != csConnecting && AStatus != csReconnecting)
                 FUltimoStatus = AStatus;
+              MostrarEnderecoEmUso();
             });
   AplicarEsquema(ORBNavegacao() && ORBNavegacao()->Escuro());
 }
@@ -176,7 +177,7 @@ void TFormConfiguracao::CriarComponentes() {
 
   rtg_conexoes = new TORBRect(rtg_background);
   rtg_conexoes->setObjectName(QStringLiteral("rtg_conexoes"));
-  rtg_conexoes->setFixedHeight(83);
+  rtg_conexoes->setFixedHeight(105);
   auto *vc = new QVBoxLayout(rtg_conexoes);
   vc->setContentsMargins(10, 6, 10, 6);
   vc->setSpacing(5);
@@ -209,6 +210,11 @@ void TFormConfiguracao::CriarComponentes() {
   hl->addWidget(Rectangle1);
   lyt_local->hide();
   vc->addWidget(lyt_local);
+  txtEnderecoEmUso = new QLabel(rtg_conexoes);
+  txtEnderecoEmUso->setObjectName(QStringLiteral("txtEnderecoEmUso"));
+  txtEnderecoEmUso->setTextFormat(Qt::PlainText); // an address as typed, never markup
+  txtEnderecoEmUso->setFont(ORBFonte(13));
+  vc->addWidget(txtEnderecoEmUso);
   vc->addStretch();
   v->addWidget(rtg_conexoes);
 
@@ -279,6 +285,19 @@ void TFormConfiguracao::TextosPorIdioma() {
   ListBoxItem1->setText(PorIdioma("English", "Inglês", "Inglés"));
   ListBoxItem2->setText(PorIdioma("Portuguese", "Português", "Portugués"));
   ListBoxItem3->setText(PorIdioma("Spanish", "Espanhol", "Español"));
+  MostrarEnderecoEmUso();
+}
+
+void TFormConfiguracao::MostrarEnderecoEmUso() {
+  const TORBMQTTClient *cliente = DataModulePrincipal ? DataModulePrincipal->MQTTClient : nullptr;
+  const QString endereco = cliente ? cliente->AddressInUse() : QString();
+  txtEnderecoEmUso->setVisible(!endereco.isEmpty());
+  if (endereco.isEmpty())
+    return;
+  txtEnderecoEmUso->setText(
+      (cliente->IsConnected() ? PorIdioma("Broker in use: ", "Broker em uso: ", "Broker en uso: ")
+                              : PorIdioma("Trying: ", "Tentando: ", "Intentando: ")) +
+      endereco);
 }
 
 void TFormConfiguracao::AplicarIdioma() {
@@ -339,6 +358,8 @@ void TFormConfiguracao::AplicarEsquema(bool AEscuro) {
   const QString branco = ORBColor(TORBCor::Branco).name();
   for (QLabel *l : {txt_thema, txt_selecao_conexao, txtSelecaoIdioma})
     l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(branco));
+  txtEnderecoEmUso->setStyleSheet(
+      QStringLiteral("color:%1;background:transparent;").arg(ORBColor(TORBCor::ConfigRadioTexto, AEscuro).name()));
   const QString radio = ORBColor(TORBCor::ConfigRadioTexto, AEscuro).name();
   for (QRadioButton *r : {RadioButton1, RadioButton2})
     r->setStyleSheet(

@@ -61,6 +61,9 @@ public:
   QWidget *lyt_local;
   QLineEdit *edt_conexao_local;
   TORBRect *Rectangle1;
+  // The broker address the client uses or tries now: with a list of a cluster's nodes it
+  // tells which one.
+  QLabel *txtEnderecoEmUso;
   TORBRect *rtg_selecao_Idioma;
   QLabel *txtSelecaoIdioma;
   TORBRect *rtg_idiomas;
@@ -87,6 +90,7 @@ private:
   // stored one.
   void SairSemConfirmar();
   QString TextoFalha() const;
+  void MostrarEnderecoEmUso();
 
   TPerfil FPerfilAplicado = TPerfil::Nenhum;
   QString FHostAplicado;

@@ -1,5 +1,7 @@
 #include "ORBMQTTClient.h"
 
+#include <QRegularExpression>
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -269,14 +271,99 @@ void TORBMQTTClient::ApplyTls(const TORBTlsProfile &AProfile, int APlainPort) {
   TLSVerifyHost = true;
 }
 
+bool TORBMQTTClient::ParseAddress(const QString &AText, int ADefaultPort, QString &AHost, int &APort) {
+  const QString texto = AText.trimmed();
+  QString host = texto;
+  QString porta;
+  if (texto.startsWith(QLatin1Char('['))) {
+    const qsizetype fim = texto.indexOf(QLatin1Char(']'));
+    if (fim < 0)
+      return false;
+    host = texto.mid(1, fim - 1);
+    const QString resto = texto.mid(fim + 1);
+    if (!resto.isEmpty()) {
+      if (!resto.startsWith(QLatin1Char(':')))
+        return false;
+      porta = resto.mid(1);
+      if (porta.isEmpty())
+        return false;
+    }
+  } else if (texto.count(QLatin1Char(':')) == 1) { // more than one: a bare IPv6 address
+    const qsizetype dp = texto.indexOf(QLatin1Char(':'));
+    host = texto.left(dp).trimmed();
+    porta = texto.mid(dp + 1).trimmed();
+    if (porta.isEmpty())
+      return false;
+  }
+  if (host.isEmpty())
+    return false;
+  int numero = ADefaultPort;
+  if (!porta.isEmpty()) {
+    bool ok = porta.size() <= 5;
+    for (QChar c : porta)
+      ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    numero = ok ? porta.toInt(&ok) : 0;
+    if (!ok || numero < 1 || numero > 65535)
+      return false;
+  }
+  AHost = host;
+  APort = numero;
+  return true;
+}
+
+bool TORBMQTTClient::ParseAddressList(const QString &AText, QList<TAddress> &AList) {
+  // A cut-off bound before splitting: typed or deployed text, never a long list.
+  if (AText.size() > MaxAddresses * 300)
+    return false;
+  static const QRegularExpression KSeparadores(QStringLiteral("[,;\\s]+"));
+  const QStringList partes = AText.split(KSeparadores, Qt::SkipEmptyParts);
+  if (partes.isEmpty() || partes.size() > MaxAddresses)
+    return false;
+  QList<TAddress> lista;
+  for (const QString &p : partes) {
+    TAddress a;
+    if (!ParseAddress(p, 0, a.Host, a.Port))
+      return false;
+    lista.append(a);
+  }
+  AList = lista;
+  return true;
+}
+
+bool TORBMQTTClient::SetAddresses(const QString &AText) {
+  QList<TAddress> lista;
+  if (!ParseAddressList(AText, lista))
+    return false;
+  BrokerHostName = lista.front().Host;
+  if (lista.front().Port)
+    BrokerPort = lista.front().Port;
+  OtherAddresses = lista.mid(1);
+  return true;
+}
+
 void TORBMQTTClient::Connect(bool ACleanSession) {
   StopSession();
+  // Failover: another list starts at its first address; after a failed attempt or a lost
+  // session of the same list, the next one is tried.
+  QString chave = BrokerHostName + QLatin1Char(':') + QString::number(BrokerPort);
+  for (const TAddress &a : std::as_const(OtherAddresses))
+    chave += QLatin1Char(',') + a.Host + QLatin1Char(':') + QString::number(a.Port);
+  if (chave != FAddressListKey) {
+    FAddressListKey = chave;
+    FAddressIndex = 0;
+  } else if (FNextAddress && !OtherAddresses.isEmpty()) {
+    FAddressIndex = (FAddressIndex + 1) % int(OtherAddresses.size() + 1);
+  }
+  FNextAddress = false;
+  const bool primeiro = FAddressIndex == 0 || FAddressIndex > OtherAddresses.size();
+  const TAddress endereco = primeiro ? TAddress{BrokerHostName, BrokerPort} : OtherAddresses[FAddressIndex - 1];
   auto s = std::make_shared<TSession>();
   s->Generation = ++FGeneration;
-  s->Host = BrokerHostName.toUtf8();
+  s->Host = endereco.Host.toUtf8();
   s->User = Credentials.Username.toUtf8();
   s->Password = Credentials.Password.toUtf8();
-  s->Port = BrokerPort;
+  s->Port = endereco.Port ? endereco.Port : BrokerPort;
+  FAddressInUse = s->Where();
   s->KeepAlive = KeepAliveSettings.KeepAliveInterval;
   s->MaxMessages = qMax<qsizetype>(1, MaxInboundMessages);
   s->MaxBytes = qMax<qsizetype>(1, MaxInboundBytes);
@@ -401,6 +488,7 @@ void TORBMQTTClient::Disconnect() {
   ++FGeneration; // late events of the stopped session are dropped
   if (had || FStatus != csNotConnected)
     SetStatus(FGeneration, csNotConnected);
+  FNextAddress = false; // an end asked for is no failure of the address
 }
 
 void TORBMQTTClient::SetStatus(int AGeneration, TORBConnectionStatus AStatus, const QString &AReason) {
@@ -408,6 +496,8 @@ void TORBMQTTClient::SetStatus(int AGeneration, TORBConnectionStatus AStatus, co
     return;
   if (AStatus == csConnected)
     FLastError.clear();
+  // Refused, unanswered or lost: the next attempt goes to the next address of the list.
+  FNextAddress = AStatus != csConnected && AStatus != csConnecting && AStatus != csReconnecting;
   if (!AReason.isEmpty())
     FLastError = AReason;
   if (AStatus != FStatus) {

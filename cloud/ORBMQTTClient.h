@@ -4,6 +4,7 @@
 // thread that owns the object (the GUI thread). Automatic reconnection is off: the owner
 // reconnects.
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -48,9 +49,21 @@ public:
   explicit TORBMQTTClient(QObject *AParent = nullptr);
   ~TORBMQTTClient() override;
 
+  // One address of the broker; Port 0: BrokerPort.
+  struct TAddress {
+    QString Host;
+    int Port = 0;
+  };
+  // A typed address list holds at most this many (the nodes of one cluster).
+  static constexpr int MaxAddresses = 16;
+
   QString ClientID;
   QString BrokerHostName;
   int BrokerPort = 1883;
+  // Further addresses of the same broker (the other nodes of a cluster), tried in turn after
+  // BrokerHostName:BrokerPort: an attempt that fails or a session that is lost sends the next
+  // Connect to the next address. Empty: one address, as always.
+  QList<TAddress> OtherAddresses;
   bool UseSSL = false;
   QString CAFile;            // with UseSSL, see TORBTlsProfile
   bool TLSVerifyHost = true; // with UseSSL
@@ -74,6 +87,20 @@ public:
   // TLS leaves port and SSL as they are, unless an earlier profile put TLS on: then it goes
   // back to plain MQTT on APlainPort.
   void ApplyTls(const TORBTlsProfile &AProfile, int APlainPort);
+
+  // "host", "host:port" or "[IPv6]:port" (a bare IPv6 address has no port); without a port
+  // ADefaultPort. False (AHost and APort left as they are) for an empty host or a port that is
+  // not a number from 1 to 65535.
+  static bool ParseAddress(const QString &AText, int ADefaultPort, QString &AHost, int &APort);
+  // Addresses as above separated by commas, semicolons or spaces, Port 0 where none is
+  // typed. False for no address, an address that cannot be read, or more than MaxAddresses.
+  static bool ParseAddressList(const QString &AText, QList<TAddress> &AList);
+  // Puts an address list on the client: the first in BrokerHostName (and BrokerPort when it
+  // names a port), the rest in OtherAddresses. False, and nothing changed, when it cannot be
+  // read.
+  bool SetAddresses(const QString &AText);
+  // "host:port" of the current or last attempt; empty before the first.
+  QString AddressInUse() const { return FAddressInUse; }
 
   // Starts a connection attempt; never blocks on the network.
   void Connect(bool ACleanSession = true);
@@ -117,6 +144,12 @@ private:
   int FGeneration = 0;
   QString FLastError;
   bool FTlsFromProfile = false;
+  // The failover position: which address the next attempt uses (0: BrokerHostName), for the
+  // address list it was counted on; an attempt that failed moves it on.
+  int FAddressIndex = 0;
+  QString FAddressListKey;
+  bool FNextAddress = false;
+  QString FAddressInUse;
   std::shared_ptr<TSession> FSession;
   std::shared_ptr<TMailbox> FMailbox;
   bool FDeliveryScheduled = false;

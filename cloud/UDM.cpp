@@ -36,6 +36,7 @@ TDataModulePrincipal::TDataModulePrincipal(QObject *AParent, const QString &AMac
   MQTTClient->BrokerHostName = QString::fromUtf8(ORBDeploy::BrokerHost);
   MQTTClient->BrokerPort = ORBDeploy::BrokerPort;
   MQTTClient->ApplyTls(ORBTlsDoPerfil(ORBDeploy::CloudTls), ORBDeploy::BrokerPort);
+  MQTTClient->SetAddresses(MQTTClient->BrokerHostName); // a cluster's nodes, when it lists them
   MQTTClient->ClientID =
       QStringLiteral("ORBIOT_%1").arg(QRandomGenerator::global()->bounded(999999), 8, 10, QLatin1Char('0'));
   MQTTClient->Credentials.Username = QString::fromUtf8(ORBDeploy::CloudUser);

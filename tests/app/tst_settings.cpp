@@ -2,6 +2,7 @@
 // atomic replacement; the language switch.
 #include "ORBDeploy.h"
 #include "ORBLanguage.h"
+#include "ORBMQTTClient.h"
 #include "ORBSettings.h"
 #include "ORBTestBroker.h"
 #include "UDM.h"
@@ -223,6 +224,48 @@ private slots:
     QCOMPARE(LerEnderecoBroker(Texto, 1883, LHost, LPorta), Valido);
     QCOMPARE(LHost, Valido ? Host : QStringLiteral("before"));
     QCOMPARE(LPorta, Valido ? Porta : -1);
+  }
+
+  // A list of addresses (a cluster's nodes): separated by commas, semicolons or blanks, each
+  // read as above with the profile's port where none is typed; one bad entry refuses the
+  // whole list and leaves the client as it was.
+  void BrokerAddressList_data() {
+    QTest::addColumn<QString>("Texto");
+    QTest::addColumn<bool>("Valido");
+    QTest::addColumn<QString>("Primeiro"); // host:port put on the client
+    QTest::addColumn<QStringList>("Outros");
+    QTest::newRow("one address: as before") << "10.0.0.1" << true << "10.0.0.1:1883" << QStringList{};
+    QTest::newRow("two nodes") << "10.0.0.1:1884, 10.0.0.2" << true << "10.0.0.1:1884"
+                               << QStringList{"10.0.0.2:0"};
+    QTest::newRow("semicolons and blanks") << " a:1;b:2  c " << true << "a:1" << QStringList{"b:2", "c:0"};
+    QTest::newRow("IPv6 among them") << "[::1]:1884,[fe80::1]" << true << "::1:1884"
+                                     << QStringList{"fe80::1:0"};
+    QTest::newRow("a bad port in the second") << "a:1,b:70000" << false << "" << QStringList{};
+    QTest::newRow("only separators") << " , ;" << false << "" << QStringList{};
+    QTest::newRow("seventeen addresses") << QStringList(17, "h").join(',') << false << "" << QStringList{};
+  }
+  void BrokerAddressList() {
+    QFETCH(QString, Texto);
+    QFETCH(bool, Valido);
+    QFETCH(QString, Primeiro);
+    QFETCH(QStringList, Outros);
+    TORBMQTTClient c;
+    c.BrokerHostName = "before";
+    c.OtherAddresses = {{"x", 9}};
+    QCOMPARE(AplicarEnderecoLocal(c, Texto, 1883), Valido);
+    QStringList outros;
+    for (const auto &a : std::as_const(c.OtherAddresses))
+      outros << a.Host + ':' + QString::number(a.Port);
+    if (!Valido) {
+      QCOMPARE(c.BrokerHostName, QStringLiteral("before"));
+      QCOMPARE(outros, QStringList{"x:9"});
+      return;
+    }
+    QCOMPARE(c.BrokerHostName + ':' + QString::number(c.BrokerPort), Primeiro);
+    QCOMPARE(outros, Outros);
+    // The single-address profile takes the list away.
+    AplicarPerfilLocal(c, "h", 1);
+    QVERIFY(c.OtherAddresses.isEmpty());
   }
 
   void FirstRunFileText() {

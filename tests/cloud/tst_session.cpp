@@ -38,6 +38,14 @@ class TstSession : public QObject {
     return n;
   }
 
+  // The topics a broker's subscription log leaves subscribed.
+  static QSet<QString> Ativas(const QStringList &AAssinaturas) {
+    QSet<QString> r;
+    for (const QString &a : AAssinaturas)
+      a.startsWith('+') ? void(r.insert(a.mid(1))) : void(r.remove(a.mid(1)));
+    return r;
+  }
+
 private slots:
   void initTestCase() { QVERIFY(TORBTestBroker::Instance().Running()); }
 
@@ -185,6 +193,61 @@ private slots:
     QVERIFY(probe.Publish("/IoT/" + dm->Fdevice_id, "X|TC9MYVUY|0"));
     TMaquina *m = dm->FindMachineBySerial("TC9MYVUY");
     QVERIFY(ORBWaitUntil([&] { return m->Status() == TMaquinaStatus::Stopped; }));
+  }
+
+  // A profile with a list of addresses: a dead address is passed over, and when the broker in
+  // use goes the session moves to the next one and restores the token line, the registration
+  // and every subscription there (the second broker never saw this client before).
+  void failoverAcrossAddresses() {
+    TORBTestBroker &primeiro = TORBTestBroker::Instance();
+    TORBTestBroker segundo(TORBTestBroker::TodosPerfis);
+    QVERIFY(segundo.Running());
+    const int morta = TORBTestBroker::FreePort();
+    auto dm = NovoDM();
+    QVERIFY(dm->MQTTClient->SetAddresses(QStringLiteral("127.0.0.1:%1, 127.0.0.1:%2;127.0.0.1:%3")
+                                             .arg(morta)
+                                             .arg(primeiro.Port())
+                                             .arg(segundo.Port())));
+    QCOMPARE(dm->MQTTClient->OtherAddresses.size(), 2);
+    dm->TimerConexao->start();
+    dm->Conectar();
+    QVERIFY(ORBWaitUntil([&] { return dm->MQTTClient->IsConnected(); }, 8000));
+    QCOMPARE(dm->MQTTClient->AddressInUse(), QStringLiteral("127.0.0.1:%1").arg(primeiro.Port()));
+    QVERIFY(dm->Log().join('\n').contains(QStringLiteral("127.0.0.1:%1").arg(morta)));
+
+    TORBTestProbe probe;
+    probe.Client->BrokerPort = segundo.Port();
+    QVERIFY(probe.Connect());
+    QVERIFY(probe.Subscribe(ORBTopicos::Token));
+    QVERIFY(probe.Subscribe("/IoT/TC9MYVUY/SUBSCRIBE"));
+    const QSet<QString> antes = Ativas(primeiro.Assinaturas(dm->MQTTClient->ClientID));
+    primeiro.Stop();
+    QElapsedTimer t;
+    t.start();
+    const auto ligadoA = [&](const TORBTestBroker &ABroker) {
+      return ORBWaitUntil(
+          [&] {
+            return dm->MQTTClient->IsConnected() &&
+                   dm->MQTTClient->AddressInUse() == QStringLiteral("127.0.0.1:%1").arg(ABroker.Port());
+          },
+          10000);
+    };
+    QVERIFY(ligadoA(segundo));
+    QVERIFY2(t.elapsed() < 4000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(probe.WaitFor(ORBTopicos::Token));
+    QVERIFY(probe.WaitFor("/IoT/TC9MYVUY/SUBSCRIBE"));
+    // Every subscription held on the first broker is held on the second.
+    QVERIFY(antes.contains("/IoT/" + dm->Fdevice_id) && antes.contains("/IoT/TC9MYVUY/INFO"));
+    QVERIFY2(ORBWaitUntil([&] { return Ativas(segundo.Assinaturas(dm->MQTTClient->ClientID)) == antes; }),
+             qPrintable(segundo.Assinaturas(dm->MQTTClient->ClientID).join(' ')));
+    QVERIFY(probe.Publish("/IoT/" + dm->Fdevice_id, "X|TC9MYVUY|1"));
+    TMaquina *m = dm->FindMachineBySerial("TC9MYVUY");
+    QVERIFY(ORBWaitUntil([&] { return m->Status() == TMaquinaStatus::Active; }));
+    // Back to the first broker when the second goes too (the dead one is passed over again).
+    QVERIFY(primeiro.Start());
+    segundo.Stop();
+    QVERIFY(ligadoA(primeiro));
+    dm->TimerConexao->stop();
   }
 
   // The broker dies while the GUI thread publishes and subscribes in a tight loop, as the
