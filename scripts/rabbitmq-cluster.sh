@@ -3,7 +3,7 @@
 # every file (configuration, Erlang cookie, data, logs) under one folder: the second broker
 # of the local cloud (scripts/cloud.sh with ORB_BROKER=rabbitmq) and of the cluster tests.
 #
-#   scripts/rabbitmq-cluster.sh up|down|status DIR
+#   scripts/rabbitmq-cluster.sh up|down|status|bindings DIR
 #   scripts/rabbitmq-cluster.sh stop-node|start-node|kill-node N DIR     (N = 1 or 2)
 #
 # Environment: ORB_RABBIT_MQTT_PORTS ("1883 1884": node 1's and node 2's MQTT port),
@@ -201,6 +201,15 @@ case "$CMD" in
     wait_node "$NODE"
     say "node $NODE running (MQTT 127.0.0.1:${MQTT_PORTS[$((NODE - 1))]})"
     ;;
+  bindings)  # the routing keys bound to each queue (an MQTT client's subscriptions), from a running node
+    for n in 1 2; do
+      if node_pid "$n" >/dev/null; then
+        ctl "$n" list_bindings --no-table-headers destination_name routing_key
+        exit 0
+      fi
+    done
+    die "no node runs"
+    ;;
   status)
     rc=0
     for n in 1 2; do
@@ -209,7 +218,7 @@ case "$CMD" in
     exit $rc
     ;;
   *)
-    echo "usage: $0 up|down|status DIR | stop-node|start-node|kill-node N DIR" >&2
+    echo "usage: $0 up|down|status|bindings DIR | stop-node|start-node|kill-node N DIR" >&2
     exit 2
     ;;
 esac

@@ -241,9 +241,18 @@ void TORBTestBroker::Configure(TORBMQTTClient &AClient) const {
   AClient.Credentials.Password = QString::fromUtf8(ORBDeploy::CloudPassword);
 }
 
-TORBTestProbe::TORBTestProbe() : Client(new TORBMQTTClient(this)) {
+TORBTestProbe::TORBTestProbe() : TORBTestProbe(0) {}
+
+TORBTestProbe::TORBTestProbe(int APort) : Client(new TORBMQTTClient(this)) {
   Client->ClientID = QStringLiteral("probe_%1").arg(QRandomGenerator::global()->generate());
-  TORBTestBroker::Instance().Configure(*Client);
+  if (APort) {
+    Client->BrokerHostName = QStringLiteral("127.0.0.1");
+    Client->BrokerPort = APort;
+    Client->Credentials.Username = QString::fromUtf8(ORBDeploy::CloudUser);
+    Client->Credentials.Password = QString::fromUtf8(ORBDeploy::CloudPassword);
+  } else {
+    TORBTestBroker::Instance().Configure(*Client);
+  }
   connect(Client, &TORBMQTTClient::OnPublishReceived, this,
           [this](QObject *, int, const QByteArray &APayload, const QString &ATopic) {
             Messages.append({ATopic, APayload});

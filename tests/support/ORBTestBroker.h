@@ -65,6 +65,8 @@ public:
     QByteArray Payload;
   };
   TORBTestProbe();
+  // On another broker (a cluster's node) with the cloud profile's credentials.
+  explicit TORBTestProbe(int APort);
   ~TORBTestProbe() override;
   bool Connect(int AMs = 5000);
   // Subscribes and waits until the broker has the subscription in place.

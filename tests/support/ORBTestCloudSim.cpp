@@ -42,18 +42,21 @@ bool TORBTestCloudSim::Running() const {
 bool TORBTestCloudSim::Start(int AMs) {
   if (Running())
     return true;
-  TORBTestBroker &Broker = TORBTestBroker::Instance();
-  if (!Broker.Running() && !Broker.Start()) {
-    FError = QStringLiteral("test broker not running");
-    return false;
+  if (!FBrokerPort) {
+    TORBTestBroker &Broker = TORBTestBroker::Instance();
+    if (!Broker.Running() && !Broker.Start()) {
+      FError = QStringLiteral("test broker not running");
+      return false;
+    }
   }
   delete FProc;
   FProc = new QProcess;
   FLines.clear();
   FPartial.clear();
   FProc->setProcessChannelMode(QProcess::MergedChannels);
-  QStringList Args{QStringLiteral("--host"),      Broker.Host(),
-                   QStringLiteral("--port"),      QString::number(Broker.Port()),
+  const int porta = FBrokerPort ? FBrokerPort : TORBTestBroker::Instance().Port();
+  QStringList Args{QStringLiteral("--host"),      QStringLiteral("127.0.0.1"),
+                   QStringLiteral("--port"),      QString::number(porta),
                    QStringLiteral("--token-log"), TokenLogPath()};
   Args << FArgs;
   ORBEndWithTheTest(*FProc);

@@ -19,6 +19,8 @@ public:
   TORBTestCloudSim(const TORBTestCloudSim &) = delete;
   TORBTestCloudSim &operator=(const TORBTestCloudSim &) = delete;
 
+  // Another broker than the test broker (a cluster's node), before Start.
+  void SetBrokerPort(int APort) { FBrokerPort = APort; }
   // Starts against the test broker and waits for "cloudsim ready".
   bool Start(int AMs = 60000);
   void Stop();
@@ -35,6 +37,7 @@ public:
 private:
   void ReadOutput();
   QStringList FArgs;
+  int FBrokerPort = 0; // 0: the test broker's
   QProcess *FProc = nullptr;
   QTemporaryDir *FDir = nullptr;
   QByteArray FPartial;
