@@ -88,6 +88,8 @@ TFormConfiguracao::TFormConfiguracao(QWidget *AParent) : TFormBase(AParent) {
 }
 
 bool TFormConfiguracao::eventFilter(QObject *AWatched, QEvent *AEvent) {
+  if (AWatched == layPrincipal && AEvent->type() == QEvent::Show)
+    MostrarEnderecoEmUso(); // the client may have moved to another address meanwhile
   if (AWatched == layPrincipal && AEvent->type() == QEvent::Hide && !AEvent->spontaneous()) {
     Timer1->stop();
     try {
@@ -177,7 +179,7 @@ void TFormConfiguracao::CriarComponentes() {
 
   rtg_conexoes = new TORBRect(rtg_background);
   rtg_conexoes->setObjectName(QStringLiteral("rtg_conexoes"));
-  rtg_conexoes->setFixedHeight(105);
+  rtg_conexoes->setFixedHeight(112);
   auto *vc = new QVBoxLayout(rtg_conexoes);
   vc->setContentsMargins(10, 6, 10, 6);
   vc->setSpacing(5);
@@ -214,6 +216,8 @@ void TFormConfiguracao::CriarComponentes() {
   txtEnderecoEmUso->setObjectName(QStringLiteral("txtEnderecoEmUso"));
   txtEnderecoEmUso->setTextFormat(Qt::PlainText); // an address as typed, never markup
   txtEnderecoEmUso->setFont(ORBFonte(13));
+  // A long list of addresses never widens the window: the text is cut at the band's edge.
+  txtEnderecoEmUso->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   vc->addWidget(txtEnderecoEmUso);
   vc->addStretch();
   v->addWidget(rtg_conexoes);
@@ -356,10 +360,8 @@ void TFormConfiguracao::AplicarEsquema(bool AEscuro) {
     r->SetCor(ORBCor(TORBCor::ConfigCabecalho, AEscuro));
   Rectangle1->SetCor(ORBCor(TORBCor::ConfigCabecalho, AEscuro));
   const QString branco = ORBColor(TORBCor::Branco).name();
-  for (QLabel *l : {txt_thema, txt_selecao_conexao, txtSelecaoIdioma})
+  for (QLabel *l : {txt_thema, txt_selecao_conexao, txtSelecaoIdioma, txtEnderecoEmUso})
     l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(branco));
-  txtEnderecoEmUso->setStyleSheet(
-      QStringLiteral("color:%1;background:transparent;").arg(ORBColor(TORBCor::ConfigRadioTexto, AEscuro).name()));
   const QString radio = ORBColor(TORBCor::ConfigRadioTexto, AEscuro).name();
   for (QRadioButton *r : {RadioButton1, RadioButton2})
     r->setStyleSheet(

@@ -4,7 +4,10 @@
 #
 #   scripts/cloud.sh up|down|status [RUNDIR]     (default RUNDIR: <repo>/run/cloud)
 #
-# Environment: ORB_BROKER_PORT (1883), ORB_BROKER_TLS_PORT (8883; the TLS listener, 0 = none),
+# Environment: ORB_BROKER (mosquitto, the default, or rabbitmq: a two-node RabbitMQ cluster,
+# node 1 on ORB_BROKER_PORT with cloudsim on it, node 2 on ORB_BROKER_PORT2, default 1884, for
+# the client; see docs/local-cloud.md), ORB_BROKER_PORT (1883), ORB_BROKER_TLS_PORT (8883; the
+# TLS listener of mosquitto, 0 = none),
 # ORB_DB_PORT (3307), ORB_S3_PORT (4569, the photo bucket), ORB_CLOUDSIM (path of the
 # simulator, default <repo>/build/cloudsim/cloudsim), ORB_CLOUDSIM_ARGS (extra options, for
 # example "--machines 500 --rate 100 --failure late").
@@ -23,7 +26,11 @@ RUN=${2:-$REPO/run/cloud}
 mkdir -p "$RUN"
 RUN=$(cd "$RUN" && pwd)
 
+BROKER=${ORB_BROKER:-mosquitto}
+case "$BROKER" in mosquitto | rabbitmq) ;; *) echo "cloud: ORB_BROKER is mosquitto or rabbitmq, not \"$BROKER\"" >&2; exit 2 ;; esac
 BROKER_PORT=${ORB_BROKER_PORT:-1883}
+BROKER_PORT2=${ORB_BROKER_PORT2:-1884}
+RABBIT=$REPO/scripts/rabbitmq-cluster.sh
 TLS_PORT=${ORB_BROKER_TLS_PORT:-8883}
 DB_PORT=${ORB_DB_PORT:-3307}
 S3_PORT=${ORB_S3_PORT:-4569}
@@ -170,6 +177,22 @@ broker_up() {
   fi
 }
 
+# The second broker: a two-node RabbitMQ cluster under RUN/rabbitmq (reached through the
+# short folder: the Erlang VM takes no blanks in its home). cloudsim is on node 1, the client
+# on node 2 with node 1 as its second address.
+cluster_up() {
+  local user password
+  [ "${ORB_BROKER_TLS:-0}" != 1 ] || die "the RabbitMQ cluster has no TLS listener here; use ORB_BROKER=mosquitto with ORB_BROKER_TLS=1"
+  [ -x "$CLOUDSIM" ] || die "$CLOUDSIM not built (cmake --build build --target cloudsim)"
+  read -r user password < <("$CLOUDSIM" --print-credentials)
+  printf -- '-h 127.0.0.1\n-p %s\n-u %s\n-P %s\n' "$BROKER_PORT" "$user" "$password" >"$RUN/mosquitto_sub"
+  cp "$RUN/mosquitto_sub" "$RUN/mosquitto_pub"
+  ORB_RABBIT_MQTT_PORTS="$BROKER_PORT $BROKER_PORT2" ORB_CLOUDSIM=$CLOUDSIM \
+    bash "$RABBIT" up "$SHORT/run/rabbitmq" >"$RUN/rabbitmq.log" 2>&1 \
+    || { tail -n 5 "$RUN/rabbitmq.log" >&2; die "the RabbitMQ cluster did not start (see $RUN/rabbitmq.log)"; }
+  say "RabbitMQ cluster: node 1 on 127.0.0.1:$BROKER_PORT (cloudsim), node 2 on 127.0.0.1:$BROKER_PORT2 (the client)"
+}
+
 # As the account mariadb-install-db made for the user who owns the data folder: socket
 # authentication admits that system user only, and root only as root.
 db_sql() {  # the seed is UTF-8 whatever the user's locale
@@ -260,11 +283,11 @@ case "$CMD" in
     make_short
     # A run folder from before this script made its files private: close what it holds.
     for f in tokens.log cloudsim.log cloudsim.db mosquitto.log mosquitto.conf mosquitto.passwd \
-      mosquitto_sub mosquitto_pub mariadb.log mariadb-install.log s3rver.log tls.log; do
+      mosquitto_sub mosquitto_pub mariadb.log mariadb-install.log s3rver.log tls.log rabbitmq.log; do
       [ ! -f "$RUN/$f" ] || chmod go-rwx "$RUN/$f"
     done
     for d in mariadb s3 tls; do [ ! -d "$RUN/$d" ] || chmod go-rwx "$RUN/$d"; done
-    broker_up
+    if [ "$BROKER" = rabbitmq ]; then cluster_up; else broker_up; fi
     db_up
     s3_up
     cloudsim_up
@@ -275,6 +298,7 @@ case "$CMD" in
     stop_pid cloudsim "$RUN/cloudsim.pid"
     stop_pid s3rver "$RUN/s3rver.pid"
     stop_pid mosquitto "$RUN/mosquitto.pid"
+    if [ -s "$RUN/rabbitmq/ports" ]; then bash "$RABBIT" down "$RUN/rabbitmq" | sed 's/^rabbitmq:/cloud: rabbitmq/'; fi
     stop_pid mariadbd "$RUN/mariadb.pid"
     if [ -n "$SHORT" ]; then rm -rf "$SHORT"; fi
     rm -f "$RUN/short"
@@ -282,7 +306,11 @@ case "$CMD" in
   status)
     find_short || true
     rc=0
-    status_of mosquitto "$RUN/mosquitto.pid" || rc=3
+    if [ -s "$RUN/rabbitmq/ports" ]; then
+      bash "$RABBIT" status "$RUN/rabbitmq" || rc=3
+    else
+      status_of mosquitto "$RUN/mosquitto.pid" || rc=3
+    fi
     status_of mariadbd "$RUN/mariadb.pid" || rc=3
     status_of s3rver "$RUN/s3rver.pid" || rc=3
     status_of cloudsim "$RUN/cloudsim.pid" || rc=3

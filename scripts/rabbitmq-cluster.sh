@@ -37,6 +37,7 @@ else
   MQTT_PORTS_TEXT=${ORB_RABBIT_MQTT_PORTS:-1883 1884}
   DIST_PORTS_TEXT=${ORB_RABBIT_DIST_PORTS:-25681 25682}
   EPMD_PORT=${ORB_RABBIT_EPMD_PORT:-4371}
+  HOME_DIR=$DIR
 fi
 read -r -a MQTT_PORTS <<<"$MQTT_PORTS_TEXT"
 read -r -a DIST_PORTS <<<"$DIST_PORTS_TEXT"
@@ -52,7 +53,7 @@ port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 # the folder so that both nodes and the command line tools share the folder's cookie.
 node_env() {  # node_env N: prints the assignments for env
   local n=$1 d=$DIR/node$1
-  printf '%s\n' "HOME=$DIR" "ERL_EPMD_PORT=$EPMD_PORT" "RABBITMQ_NODENAME=orb$n@localhost" \
+  printf '%s\n' "HOME=$HOME_DIR" "ERL_EPMD_PORT=$EPMD_PORT" "RABBITMQ_NODENAME=orb$n@localhost" \
     "RABBITMQ_NODE_IP_ADDRESS=127.0.0.1" "RABBITMQ_DIST_PORT=${DIST_PORTS[$((n - 1))]}" \
     "RABBITMQ_MNESIA_BASE=$d/data" "RABBITMQ_LOG_BASE=$d/log" "RABBITMQ_PID_FILE=$d/pid" \
     "RABBITMQ_CONFIG_FILE=$d/rabbitmq.conf" "RABBITMQ_ADVANCED_CONFIG_FILE=$d/advanced.config" \
@@ -77,8 +78,8 @@ node_pid() {  # node_pid N: the node's process id, when it is alive and ours
   [ -s "$f" ] || return 1
   pid=$(tr -dc '0-9' <"$f")
   [ -n "$pid" ] && [ -r "/proc/$pid/cmdline" ] || return 1
-  # The Erlang VM names the cluster's folder as its home, not the node's.
-  tr '\0' ' ' <"/proc/$pid/cmdline" | grep -qF -- "-home $DIR " || return 1
+  # The Erlang VM names the cluster's folder (as it was given at "up") as its home.
+  tr '\0' ' ' <"/proc/$pid/cmdline" | grep -qF -- "-home $HOME_DIR " || return 1
   echo "$pid"
 }
 
@@ -164,8 +165,8 @@ case "$CMD" in
     started=0
     trap '[ "$started" = 1 ] || { echo "rabbitmq: start failed; stopping what was started" >&2; "$0" down "$DIR" >/dev/null 2>&1; }' EXIT
     rm -rf "$DIR/node1" "$DIR/node2"
-    printf 'MQTT_PORTS_TEXT="%s"\nDIST_PORTS_TEXT="%s"\nEPMD_PORT=%s\n' "$MQTT_PORTS_TEXT" "$DIST_PORTS_TEXT" \
-      "$EPMD_PORT" >"$DIR/ports"
+    printf 'MQTT_PORTS_TEXT="%s"\nDIST_PORTS_TEXT="%s"\nEPMD_PORT=%s\nHOME_DIR="%s"\n' "$MQTT_PORTS_TEXT" \
+      "$DIST_PORTS_TEXT" "$EPMD_PORT" "$HOME_DIR" >"$DIR/ports"
     : >"$DIR/rabbitmq-env.conf"
     echo "[rabbitmq_mqtt]." >"$DIR/enabled_plugins"
     write_definitions

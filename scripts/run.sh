@@ -4,7 +4,9 @@
 #
 #   scripts/run.sh [client arguments]
 #
-# Environment: ORB_BROKER_PORT (1883; the client is configured with the same port),
+# Environment: ORB_BROKER (mosquitto, or rabbitmq: a two-node RabbitMQ cluster; the client's
+# cloud profile lists node 2 and then node 1), ORB_BROKER_PORT (1883; the client is configured
+# with the same port; with rabbitmq node 1's, and ORB_BROKER_PORT2, 1884, node 2's),
 # ORB_BROKER_TLS=1 (the client's cloud profile uses the local cloud's TLS listener on
 # ORB_BROKER_TLS_PORT, default 8883, trusting the CA that cloud.sh makes), ORB_DB_PORT (3307),
 # ORB_S3_PORT (4569; the client is configured with it too), ORB_CLOUDSIM_ARGS (extra simulator
@@ -23,7 +25,14 @@ if [ "${ORB_BROKER_TLS:-0}" = 1 ]; then
             -DORB_CLOUD_TLS_CA="$REPO/run/cloud/tls/ca.crt")
 fi
 # shellcheck disable=SC2086
-cmake -S "$REPO" -B "$BUILD" -G Ninja -DORB_BROKER_PORT="${ORB_BROKER_PORT:-1883}" "${TLS_ARGS[@]}" \
+# The cloud profile's host: one address, or the cluster's nodes in the order the client tries
+# them (node 2 first: then all it receives from cloudsim, on node 1, has crossed the cluster).
+HOST=127.0.0.1
+if [ "${ORB_BROKER:-mosquitto}" = rabbitmq ]; then
+  [ "${ORB_BROKER_TLS:-0}" != 1 ] || { echo "run: ORB_BROKER_TLS=1 needs ORB_BROKER=mosquitto" >&2; exit 2; }
+  HOST="127.0.0.1:${ORB_BROKER_PORT2:-1884},127.0.0.1:${ORB_BROKER_PORT:-1883}"
+fi
+cmake -S "$REPO" -B "$BUILD" -G Ninja -DORB_BROKER_HOST="$HOST" -DORB_BROKER_PORT="${ORB_BROKER_PORT:-1883}" "${TLS_ARGS[@]}" \
   -DORB_S3_ENDPOINT="http://127.0.0.1:${ORB_S3_PORT:-4569}" ${ORB_CMAKE_ARGS:-}
 cmake --build "$BUILD" --target orbiot cloudsim -j"$(nproc)"
 

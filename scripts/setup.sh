@@ -9,7 +9,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-charts-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools linguist-qt6
   qt6-qpa-plugins qt6-svg-dev libgl-dev openssl
-  libmosquitto-dev mosquitto mosquitto-clients
+  libmosquitto-dev mosquitto mosquitto-clients rabbitmq-server python3
   mariadb-server mariadb-client libmariadb-dev
   zlib1g-dev libssl-dev libqrencode-dev libzxing-dev libbenchmark-dev
   xvfb xauth fonts-roboto

@@ -511,6 +511,30 @@ private slots:
     VoltarParaNuvem();
   }
 
+  // A list of addresses (a cluster's nodes): the dead first one is passed over, the list is
+  // stored as typed, the screen tells the address in use, and the next start uses the list.
+  void LocalAddressList() {
+    QTRY_VERIFY_WITH_TIMEOUT(FDM->MQTTClient->IsConnected(), 10000);
+    FJanela->IrParaConfiguracao();
+    TFormConfiguracao *c = Config();
+    QCOMPARE(c->txtEnderecoEmUso->text(),
+             QStringLiteral("Broker in use: 127.0.0.1:%1").arg(TORBTestBroker::Instance().Port()));
+    c->ComboBox1->setCurrentIndex(1);
+    const QString lista = QStringLiteral("127.0.0.1:%1, 127.0.0.1:%2").arg(PortaFechada()).arg(FLocal->Port());
+    c->edt_conexao_local->setText(lista);
+    Tocar(c->Rectangle1);
+    const QString emUso = QStringLiteral("127.0.0.1:%1").arg(FLocal->Port());
+    QTRY_VERIFY_WITH_TIMEOUT(FDM->MQTTClient->IsConnected() && FDM->MQTTClient->AddressInUse() == emUso, 15000);
+    QTRY_COMPARE(c->txtEnderecoEmUso->text(), QStringLiteral("Broker in use: ") + emUso);
+    QTRY_COMPARE(Valor("connection/BrokerHostName"), lista);
+    QVERIFY(ORBDialogosAbertos(FJanela->layMain).isEmpty()); // no failure told: it connected
+    FecharSessao();
+    NovaSessao();
+    QTRY_VERIFY_WITH_TIMEOUT(FDM->MQTTClient->IsConnected() && FDM->MQTTClient->AddressInUse() == emUso, 15000);
+    QCOMPARE(FDM->MQTTClient->OtherAddresses.size(), 1);
+    VoltarParaNuvem();
+  }
+
   // Leaving the screen ends the pending check: no message on another screen.
   void LeavingEndsTheCheck() {
     FDM->PortaLocal = PortaFechada();
