@@ -58,7 +58,7 @@ node_env() {  # node_env N: prints the assignments for env
     "RABBITMQ_MNESIA_BASE=$d/data" "RABBITMQ_LOG_BASE=$d/log" "RABBITMQ_PID_FILE=$d/pid" \
     "RABBITMQ_CONFIG_FILE=$d/rabbitmq.conf" "RABBITMQ_ADVANCED_CONFIG_FILE=$d/advanced.config" \
     "RABBITMQ_ENABLED_PLUGINS_FILE=$DIR/enabled_plugins" "RABBITMQ_PLUGINS_EXPAND_DIR=$d/plugins" \
-    "RABBITMQ_CONF_ENV_FILE=$DIR/rabbitmq-env.conf"
+    "RABBITMQ_CONF_ENV_FILE=$DIR/rabbitmq-env.conf" "ERL_CRASH_DUMP=$d/erl_crash.dump"
 }
 on_node() {  # on_node N COMMAND...: runs a RabbitMQ tool with the node's environment
   local n=$1
