@@ -382,22 +382,25 @@ private slots:
     } else if (serial == "PEDGE05") {
       auto *l = Widget<TGraficoLiveDesenho>(C(), "CARGALIVE")->Linha();
       QCOMPARE(l->DiscardInterval(), 0);
-      // Values a few milliseconds apart: only the newest millisecond's points stay.
-      // The simulator streams this key too and its next value replaces ours, so each of ours is
-      // looked for while it is the newest.
-      for (int i = 0; i < 5; ++i) {
-        QVERIFY(FProbe->Publish("/IoT/PEDGE05/DADOS", "CARGALIVE|" + QByteArray::number(10 + i)));
-        QVERIFY2(ORBWaitUntil(
-                     [&] {
-                       return std::any_of(l->Pontos().cbegin(), l->Pontos().cend(),
-                                          [&](const TLineValue &p) { return p.Value == 10 + i; });
-                     },
-                     5000),
-                 qPrintable(QString::number(10 + i)));
-        for (const TLineValue &p : l->Pontos())
-          QCOMPARE(p.Monotonico, l->Pontos().back().Monotonico);
-        QTest::qWait(5);
-      }
+      // The simulator streams this key too and its next value replaces ours at once (a window
+      // of 0 s keeps only the newest millisecond): ours is sent again until it is seen newest,
+      // and whatever the line holds is always of one millisecond.
+      QElapsedTimer envio;
+      bool misturados = false; // points of two milliseconds held at once
+      QVERIFY(ORBWaitUntil(
+          [&] {
+            for (const TLineValue &p : l->Pontos())
+              misturados = misturados || p.Monotonico != l->Pontos().back().Monotonico;
+            if (!l->Pontos().empty() && l->Pontos().back().Value == 4242)
+              return true;
+            if (!envio.isValid() || envio.elapsed() > 100) {
+              FProbe->Publish("/IoT/PEDGE05/DADOS", "CARGALIVE|4242");
+              envio.start();
+            }
+            return false;
+          },
+          10000));
+      QVERIFY(!misturados);
     }
   }
 

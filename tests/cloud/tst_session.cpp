@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -220,7 +221,16 @@ private slots:
     QVERIFY(probe.Connect());
     QVERIFY(probe.Subscribe(ORBTopicos::Token));
     QVERIFY(probe.Subscribe("/IoT/TC9MYVUY/SUBSCRIBE"));
-    const QSet<QString> antes = Ativas(primeiro.Assinaturas(dm->MQTTClient->ClientID));
+    // Whatever happens below, the shared broker runs again for the next cases.
+    const auto religar = qScopeGuard([&] {
+      if (!primeiro.Running())
+        primeiro.Start();
+    });
+    QSet<QString> antes;
+    QVERIFY(ORBWaitUntil([&] {
+      antes = Ativas(primeiro.Assinaturas(dm->MQTTClient->ClientID));
+      return antes.contains("/IoT/" + dm->Fdevice_id) && antes.contains("/IoT/TC9MYVUY/INFO");
+    }));
     primeiro.Stop();
     QElapsedTimer t;
     t.start();
@@ -237,7 +247,6 @@ private slots:
     QVERIFY(probe.WaitFor(ORBTopicos::Token));
     QVERIFY(probe.WaitFor("/IoT/TC9MYVUY/SUBSCRIBE"));
     // Every subscription held on the first broker is held on the second.
-    QVERIFY(antes.contains("/IoT/" + dm->Fdevice_id) && antes.contains("/IoT/TC9MYVUY/INFO"));
     QVERIFY2(ORBWaitUntil([&] { return Ativas(segundo.Assinaturas(dm->MQTTClient->ClientID)) == antes; }),
              qPrintable(segundo.Assinaturas(dm->MQTTClient->ClientID).join(' ')));
     QVERIFY(probe.Publish("/IoT/" + dm->Fdevice_id, "X|TC9MYVUY|1"));
