@@ -156,7 +156,9 @@ bool AplicarEnderecoLocal(TORBMQTTClient &AClient, const QString &AEndereco, int
     return false;
   const int porta = lista.front().Port; // 0: none typed
   AplicarPerfilLocal(AClient, lista.front().Host, porta ? porta : APortaPadrao);
-  AClient.SetAddresses(AEndereco); // a port typed by the user wins, also with TLS
+  if (porta)
+    AClient.BrokerPort = porta; // typed by the user: also with TLS
+  AClient.OtherAddresses = lista.mid(1);
   return true;
 }
 

@@ -98,8 +98,8 @@ QString IdentidadeInstalacao(TORBIniFile &AArquivoINI);
 // port). Without a port APortaPadrao is used. False (AHost and APorta left as they are) for
 // an empty host or a port that is not a number from 1 to 65535.
 bool LerEnderecoBroker(const QString &ATexto, int APortaPadrao, QString &AHost, int &APorta);
-// The local profile for an address as typed, or for a list of them separated by commas,
-// semicolons or spaces (a cluster's nodes, tried in turn when one fails); a port typed there
+// The local profile for an address as typed, or for a list of them separated by commas or
+// semicolons (a cluster's nodes, tried in turn when one fails); a port typed there
 // wins over the deployment's (TLS too). False, and nothing applied, when an address cannot
 // be read.
 bool AplicarEnderecoLocal(TORBMQTTClient &AClient, const QString &AEndereco, int APortaPadrao);

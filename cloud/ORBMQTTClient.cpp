@@ -1,9 +1,8 @@
 #include "ORBMQTTClient.h"
 
-#include <QRegularExpression>
-
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <mosquitto.h>
@@ -315,12 +314,14 @@ bool TORBMQTTClient::ParseAddressList(const QString &AText, QList<TAddress> &ALi
   // A cut-off bound before splitting: typed or deployed text, never a long list.
   if (AText.size() > MaxAddresses * 300)
     return false;
-  static const QRegularExpression KSeparadores(QStringLiteral("[,;\\s]+"));
-  const QStringList partes = AText.split(KSeparadores, Qt::SkipEmptyParts);
+  // Commas or semicolons only: blanks stay allowed inside one address ("host : port").
+  static const QRegularExpression KSeparadores(QStringLiteral("[,;]"));
+  QStringList partes = AText.split(KSeparadores);
+  partes.removeIf([](const QString &p) { return p.trimmed().isEmpty(); });
   if (partes.isEmpty() || partes.size() > MaxAddresses)
     return false;
   QList<TAddress> lista;
-  for (const QString &p : partes) {
+  for (const QString &p : std::as_const(partes)) {
     TAddress a;
     if (!ParseAddress(p, 0, a.Host, a.Port))
       return false;

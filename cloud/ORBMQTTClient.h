@@ -92,8 +92,7 @@ public:
   // ADefaultPort. False (AHost and APort left as they are) for an empty host or a port that is
   // not a number from 1 to 65535.
   static bool ParseAddress(const QString &AText, int ADefaultPort, QString &AHost, int &APort);
-  // Addresses as above separated by commas, semicolons or spaces, Port 0 where none is
-  // typed. False for no address, an address that cannot be read, or more than MaxAddresses.
+  // Addresses as above separated by commas or semicolons, Port 0 where none is typed. False for no address, an address that cannot be read, or more than MaxAddresses.
   static bool ParseAddressList(const QString &AText, QList<TAddress> &AList);
   // Puts an address list on the client: the first in BrokerHostName (and BrokerPort when it
   // names a port), the rest in OtherAddresses. False, and nothing changed, when it cannot be

@@ -226,7 +226,7 @@ private slots:
     QCOMPARE(LPorta, Valido ? Porta : -1);
   }
 
-  // A list of addresses (a cluster's nodes): separated by commas, semicolons or blanks, each
+  // A list of addresses (a cluster's nodes): separated by commas or semicolons, each
   // read as above with the profile's port where none is typed; one bad entry refuses the
   // whole list and leaves the client as it was.
   void BrokerAddressList_data() {
@@ -237,7 +237,8 @@ private slots:
     QTest::newRow("one address: as before") << "10.0.0.1" << true << "10.0.0.1:1883" << QStringList{};
     QTest::newRow("two nodes") << "10.0.0.1:1884, 10.0.0.2" << true << "10.0.0.1:1884"
                                << QStringList{"10.0.0.2:0"};
-    QTest::newRow("semicolons and blanks") << " a:1;b:2  c " << true << "a:1" << QStringList{"b:2", "c:0"};
+    QTest::newRow("semicolons, blanks around") << " a:1; b : 2 ,c ;" << true << "a:1" << QStringList{"b:2", "c:0"};
+    QTest::newRow("a blank is no separator") << "a b" << true << "a b:1883" << QStringList{};
     QTest::newRow("IPv6 among them") << "[::1]:1884,[fe80::1]" << true << "::1:1884"
                                      << QStringList{"fe80::1:0"};
     QTest::newRow("a bad port in the second") << "a:1,b:70000" << false << "" << QStringList{};

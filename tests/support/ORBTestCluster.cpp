@@ -94,12 +94,14 @@ QString TORBTestCluster::Folder() const {
 bool TORBTestCluster::Run(const QStringList &AArgs, int AMs, QString *AOutput) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  // Private ports for the distribution and the port mapper: tests may run beside the local cloud.
-  const int d1 = TORBTestBroker::FreePort(), d2 = TORBTestBroker::FreePort(), e = TORBTestBroker::FreePort();
-  env.insert(QStringLiteral("ORB_RABBIT_MQTT_PORTS"), QStringLiteral("%1 %2").arg(FPorts[0]).arg(FPorts[1]));
-  env.insert(QStringLiteral("ORB_RABBIT_DIST_PORTS"), QStringLiteral("%1 %2").arg(d1).arg(d2));
-  env.insert(QStringLiteral("ORB_RABBIT_EPMD_PORT"), QString::number(e));
-  env.insert(QStringLiteral("ORB_RABBIT_CREDENTIALS"), FDir->filePath(QStringLiteral("credentials")));
+  if (AArgs.value(0) == QLatin1String("up")) { // later commands read the ports "up" recorded
+    // Private ports for the distribution and the port mapper: tests may run beside the local cloud.
+    const int d1 = TORBTestBroker::FreePort(), d2 = TORBTestBroker::FreePort(), e = TORBTestBroker::FreePort();
+    env.insert(QStringLiteral("ORB_RABBIT_MQTT_PORTS"), QStringLiteral("%1 %2").arg(FPorts[0]).arg(FPorts[1]));
+    env.insert(QStringLiteral("ORB_RABBIT_DIST_PORTS"), QStringLiteral("%1 %2").arg(d1).arg(d2));
+    env.insert(QStringLiteral("ORB_RABBIT_EPMD_PORT"), QString::number(e));
+    env.insert(QStringLiteral("ORB_RABBIT_CREDENTIALS"), FDir->filePath(QStringLiteral("credentials")));
+  }
   p.setProcessEnvironment(env);
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(QStringLiteral("bash"), QStringList{Script()} + AArgs);
