@@ -35,7 +35,8 @@ QToolButton *BotaoToolBar(QWidget *AParent, const QString &AName, const QString 
   b->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;}"
                                   "QToolButton:pressed{background:rgba(255,255,255,40);}"
                                   "QToolButton:focus{border:3px solid %1;border-radius:4px;}")
-                       .arg(ORBColor(TORBCor::Ciano).name()));
+                       // white: the light toolbar is itself cyan, and a cyan frame vanished on it
+                       .arg(ORBColor(TORBCor::Branco).name()));
   return b;
 }
 

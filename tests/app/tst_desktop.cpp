@@ -306,6 +306,46 @@ private slots:
   }
 
   // Size, position and the maximised state come back at the next start.
+  // From the list with the keyboard alone: Tab reaches the drawer's button, Space opens the
+  // drawer, Tab and Space on its entries open the settings.
+  void settingsByKeyboard() {
+    FecharTudo();
+    Tamanho(420, 800);
+    FJanela->IrParaMaquinaLista();
+    Lista()->edtPesquisar->setFocus(Qt::TabFocusReason);
+    QStringList cadeia;
+    for (int i = 0; i < 40 && QApplication::focusWidget() != FJanela->btnMenu; ++i) {
+      Tecla(FJanela, Qt::Key_Tab);
+      cadeia << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "-");
+    }
+    QVERIFY2(QApplication::focusWidget() == FJanela->btnMenu, qPrintable(cadeia.join(' ')));
+    qInfo("%s", qPrintable(cadeia.join(" ")));
+    // Its frame shows on the toolbar, light and dark (a cyan frame vanished on the light one).
+    for (bool escuro : {false, true}) {
+      FJanela->AplicarEsquema(escuro);
+      // What the window shows there, the toolbar under the button included.
+      const QRect onde(FJanela->btnMenu->mapTo(FJanela, QPoint(0, 0)), FJanela->btnMenu->size());
+      const QImage comFoco = FJanela->grab(onde).toImage();
+      FJanela->btnMenu->clearFocus();
+      const QImage semFoco = FJanela->grab(onde).toImage();
+      FJanela->btnMenu->setFocus(Qt::TabFocusReason);
+      const QPoint borda(1, comFoco.height() / 2);
+      const QColor a = comFoco.pixelColor(borda), b = semFoco.pixelColor(borda);
+      QVERIFY2(qAbs(a.lightness() - b.lightness()) > 60, qPrintable(a.name() + " on " + b.name()));
+    }
+    FJanela->AplicarEsquema(false);
+    Tecla(FJanela, Qt::Key_Space);
+    QTRY_VERIFY(FJanela->DrawerAberto());
+    cadeia.clear();
+    for (int i = 0; i < 10 && !qobject_cast<TFormConfiguracao *>(Atual()); ++i) {
+      Tecla(FJanela, Qt::Key_Tab);
+      cadeia << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "-");
+      if (QApplication::focusWidget() == FJanela->rtgconfig)
+        Tecla(FJanela, Qt::Key_Space);
+    }
+    QVERIFY2(qobject_cast<TFormConfiguracao *>(Atual()), qPrintable(cadeia.join(' ')));
+  }
+
   void geometryIsRemembered() {
     const auto guardada = [this] {
       return QSettings(Ini(), QSettings::IniFormat).value(QStringLiteral("Window/Geometry")).toString();
