@@ -319,7 +319,6 @@ private slots:
       cadeia << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "-");
     }
     QVERIFY2(QApplication::focusWidget() == FJanela->btnMenu, qPrintable(cadeia.join(' ')));
-    qInfo("%s", qPrintable(cadeia.join(" ")));
     // Its frame shows on the toolbar, light and dark (a cyan frame vanished on the light one).
     for (bool escuro : {false, true}) {
       FJanela->AplicarEsquema(escuro);
